@@ -1,0 +1,101 @@
+// Component and Behaviour: the units of game behaviour attached to a GameObject, with the engine's
+// hooks, routines and timed calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ClassInfo.h"
+#include "engine/core/Object.h"
+#include "engine/script/Routine.h"
+
+namespace ph {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    static const ClassInfo& StaticClass();
+    virtual const ClassInfo& classInfo() const { return StaticClass(); }
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    // Plain components are always enabled; Behaviour adds the switch.
+    bool enabled() const { return enabled_; }
+    // Enabled and on an object active in the hierarchy (its OnEnable has run, OnDisable not).
+    bool isActiveAndEnabled() const { return live_; }
+    bool isDestroyPending() const { return destroyPending_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Routines. Refused (empty handle, logged warning) while the object is inactive.
+    CoroutineHandle StartCoroutine(Routine routine);
+    CoroutineHandle StartCoroutine(std::string_view name, Routine routine);
+    void StopCoroutine(CoroutineHandle handle);
+    void StopCoroutine(std::string_view name);  // every instance started under that name
+    void StopAllCoroutines();
+    bool IsRunning(CoroutineHandle handle) const;
+
+    // Timed calls of methods registered on this component's class, by name, after `delay` scaled
+    // seconds (0: on a later frame). Unknown names are logged and ignored.
+    void Invoke(std::string_view method, float delay);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking(std::string_view method) const;
+    bool IsInvoking() const;
+
+    // Engine hooks; override the ones a behaviour needs.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnMouseDown() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+protected:
+    Component() = default;
+    void setEnabledFlag(bool enabled);
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Scheduler;
+
+    GameObject* gameObject_ = nullptr;
+    uint64_t serial_ = 0;  // creation order across the world
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // OnEnable has run and OnDisable not since
+    bool destroyPending_ = false;
+    std::vector<uint32_t> routines_;    // scheduler slots of running routines
+    std::vector<uint32_t> timedCalls_;  // scheduler slots of pending timed calls
+};
+
+class Behaviour : public Component {
+    PH_COMPONENT(Behaviour, Component)
+public:
+    void setEnabled(bool enabled) { setEnabledFlag(enabled); }
+};
+
+}  // namespace ph

@@ -1,0 +1,41 @@
+// Log facade: one sink plus a stderr echo above a threshold.
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace ph {
+namespace {
+Log::Sink& SinkSlot() {
+    static Log::Sink sink;
+    return sink;
+}
+LogLevel& ConsoleSlot() {
+    static LogLevel level = LogLevel::Warning;
+    return level;
+}
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    if (SinkSlot()) SinkSlot()(level, text);
+    if (level >= ConsoleSlot()) {
+        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
+                     text.data());
+    }
+}
+
+void Log::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
+void Log::SetConsoleLevel(LogLevel level) { ConsoleSlot() = level; }
+LogLevel Log::ConsoleLevel() { return ConsoleSlot(); }
+
+}  // namespace ph

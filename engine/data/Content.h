@@ -1,0 +1,67 @@
+// Content loaded from a content/ folder: the build list of scenes, scene files and templates as
+// JSON, checked against the component registry when loaded. Every error names the file, the
+// object path and the field.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace ph {
+
+struct DataError {
+    std::string file;        // path of the file, as given
+    std::string objectPath;  // "House/Kitchen/Fridge", empty for file-level errors
+    std::string field;       // "Spinner.speed", "position", "scenes[2]"…, may be empty
+    std::string message;
+    std::string text() const;  // "file: path: field: message"
+};
+
+struct ObjectDesc;
+
+// Loaded, checked content; builds scenes and template copies into a world.
+class ContentLibrary final : public ContentProvider {
+public:
+    ContentLibrary();
+    ~ContentLibrary() override;
+
+    // Reads `dir`/build.json, every scene it lists (`dir`/scenes/NAME.json) and every template
+    // (`dir`/templates/*.json). Returns the errors found; the library is usable only when empty.
+    std::vector<DataError> load(const std::string& dir);
+    // Adds one scene or template from JSON text (tests, tools); errors as for load().
+    std::vector<DataError> addScene(const std::string& name, const std::string& json,
+                                    const std::string& file = "");
+    std::vector<DataError> addTemplate(const std::string& name, const std::string& json,
+                                       const std::string& file = "");
+    // Re-checks references across the whole library (templates named by fields and instances).
+    std::vector<DataError> check() const;
+
+    const std::string& directory() const { return dir_; }
+    const std::vector<std::string>& buildList() const override { return buildList_; }
+    void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
+    bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    bool hasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
+
+    bool buildScene(World& world, const std::string& name) override;
+    GameObject* instantiate(World& world, const TemplateRef& tmpl, GameObject* parent) override;
+
+    struct FileDesc;
+
+private:
+    std::vector<DataError> parseFile(const std::string& file, const std::string& json, bool isTemplate,
+                                     std::unique_ptr<FileDesc>& out) const;
+
+    std::string dir_;
+    std::vector<std::string> buildList_;
+    std::map<std::string, std::unique_ptr<FileDesc>, std::less<>> scenes_;
+    std::map<std::string, std::unique_ptr<FileDesc>, std::less<>> templates_;
+};
+
+// Resolves the content folder: an explicit one, else PH_CONTENT_DIR from the environment, else
+// the source tree's content/.
+std::string DefaultContentDir();
+
+}  // namespace ph
