@@ -399,8 +399,8 @@ void World::step(double frameSeconds) {
             runSystems(FramePhase::FixedStep);
             inFixedStep_ = false;
         }
-        if (steps == settings_.maxFixedStepsPerFrame && accumulator_ > fixed)
-            accumulator_ = std::fmod(accumulator_, fixed);  // drop the backlog
+        if (steps == settings_.maxFixedStepsPerFrame && accumulator_ + 1e-9 >= fixed)
+            accumulator_ = 0;  // drop the backlog instead of spiralling
     }
     deltaTime_ = scaledDelta;
 

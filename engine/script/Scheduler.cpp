@@ -12,7 +12,7 @@
 
 namespace ph {
 namespace {
-constexpr double kDueEpsilon = 1e-9;  // absorbs rounding in accumulated frame times
+constexpr double kDueEpsilon = 1e-6;  // absorbs float delays and accumulated frame times
 
 Component* ComponentOf(ObjectId id) { return static_cast<Component*>(ObjectRegistry::get(id)); }
 }  // namespace
