@@ -1,1 +1,12 @@
-int main() { return 0; }
+// Entry point of prankhouse-sim.
+#include <iostream>
+
+#include "app/sim/Simulator.h"
+
+int main(int argc, char** argv) {
+    phsim::SimOptions options;
+    bool stop = false;
+    int code = phsim::ParseCommandLine(argc, argv, options, std::cout, std::cerr, stop);
+    if (stop) return code;
+    return phsim::RunSimulator(options, std::cout, std::cerr);
+}

@@ -100,7 +100,9 @@ Attempt openReadWrite(const std::string& path) {
     sqlite3_extended_result_codes(db, 1);
     // SQLite quietly opens read-only when it may not write; that is no use for settings.
     if (sqlite3_db_readonly(db, "main") == 1) return fail(db, Failure::Unusable, "read-only");
-    sqlite3_busy_timeout(db, 2000);
+    // Another process writing the same file holds its lock for microseconds; wait that out, but
+    // never stall the frame for long: past this the write fails and is logged.
+    sqlite3_busy_timeout(db, 250);
 
     std::string mode;
     rc = runStatement(db, "PRAGMA journal_mode=WAL", &mode);
@@ -398,7 +400,8 @@ bool SqliteStore::apply(const StoreWrite& change) {
     // Autocommit: the statement is its own transaction, committed to the WAL when step returns.
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return true;
-    impl_->logError(StoreOpName(change.op), change.op == StoreOp::DeleteAll ? "*" : change.key, rc);
+    impl_->logError(std::string("write ") + StoreOpName(change.op),
+                    change.op == StoreOp::DeleteAll ? "*" : change.key, rc);
     return false;
 }
 

@@ -1,6 +1,7 @@
 // Settings store: behaviour shared by both backends, SQLite recovery, fallback and crash safety.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -367,6 +368,35 @@ TEST(SqliteStore, CorruptFilesAreMovedAsideIntactAndReplaced) {
         EXPECT_EQ(reopened.status, OpenStatus::Opened) << reopened.report;
         EXPECT_EQ(reopened.store->GetInt("fresh"), 1);
     }
+}
+
+// Another connection holding the write lock makes every write fail (after the busy wait).
+TEST(SqliteStore, FailedWritesAreLoggedWithTheKeyAndNotReported) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    auto opened = SqliteStore::Open(path);
+    SettingsStore& store = *opened.store;
+    store.SetInt("volume", 3);
+    int observed = 0;
+    store.setWriteObserver([&](const StoreWrite&) { ++observed; });
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        ErrorLog errors;
+        store.SetInt("volume", 9);
+        store.DeleteKey("volume");
+        EXPECT_TRUE(errors.mentions("\"volume\""));
+    }
+    EXPECT_EQ(observed, 0);
+    EXPECT_EQ(store.GetInt("volume"), 3);  // reads still answer while the lock is held
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.SetInt("volume", 9);
+    EXPECT_EQ(store.GetInt("volume"), 9);
+    EXPECT_EQ(observed, 1);
 }
 
 struct UnusableCase {

@@ -1,0 +1,85 @@
+// Demo behaviours for the engine's sample scenes.
+#include "app/demo/DemoComponents.h"
+
+#include <cmath>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
+
+namespace phdemo {
+
+using namespace ph;
+
+PH_DEFINE_COMPONENT(Blinker) {
+    c.field("target", &Blinker::target)
+        .field("interval", &Blinker::interval, 0.5f)
+        .field("count", &Blinker::count, 4);
+}
+
+void Blinker::Start() { StartCoroutine("Blink", Blink()); }
+
+Routine Blinker::Blink() {
+    for (int i = 1; i <= count; ++i) {
+        co_await Wait(interval);
+        if (!target) {
+            Log::Warning("Blinker on '" + name() + "' has no target");
+            co_return;
+        }
+        target->SetActive(!target->activeSelf());
+        Log::Info("Blink " + std::to_string(i) + " of " + std::to_string(count));
+    }
+}
+
+PH_DEFINE_COMPONENT(VisitCounter) {
+    c.field("key", &VisitCounter::key, std::string("DemoVisits"))
+        .field("saveDelay", &VisitCounter::saveDelay, 1.0f)
+        .method("SaveTime", &VisitCounter::SaveTime);
+}
+
+void VisitCounter::Start() {
+    SettingsStore& store = gameObject().world().store();
+    int visits = store.GetInt(key, 0) + 1;
+    store.SetInt(key, visits);
+    Log::Info("Visit " + std::to_string(visits));
+    Invoke("SaveTime", saveDelay);
+}
+
+void VisitCounter::SaveTime() {
+    World& world = gameObject().world();
+    world.store().SetString(key + "At", FormatRoundTrip(world.clock().Now()));
+}
+
+PH_DEFINE_COMPONENT(Spinner) {
+    c.field("degreesPerSecond", &Spinner::degreesPerSecond, 90.0f)
+        .field("reportEvery", &Spinner::reportEvery, 1.0f)
+        .method("ReportHeading", &Spinner::ReportHeading);
+}
+
+void Spinner::Start() { Invoke("ReportHeading", reportEvery); }
+
+void Spinner::Update() { transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
+
+void Spinner::ReportHeading() {
+    Log::Info("Heading " + std::to_string(std::lround(transform().eulerAngles().y)));
+    Invoke("ReportHeading", reportEvery);
+}
+
+PH_DEFINE_COMPONENT(SceneHopper) {
+    c.field("nextScene", &SceneHopper::nextScene)
+        .field("delay", &SceneHopper::delay, 2.0f)
+        .method("Hop", &SceneHopper::Hop);
+}
+
+void SceneHopper::Awake() { DontDestroyOnLoad(&gameObject()); }
+
+void SceneHopper::Start() {
+    if (!nextScene.empty()) Invoke("Hop", delay);
+}
+
+void SceneHopper::Hop() {
+    Log::Info("Hopping to " + nextScene);
+    gameObject().world().LoadScene(nextScene);
+}
+
+}  // namespace phdemo

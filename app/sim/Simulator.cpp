@@ -1,0 +1,281 @@
+// prankhouse-sim: options, start-up, the frame loop and the state dump.
+#include "app/sim/Simulator.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Globals.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/store/SqliteStore.h"
+
+namespace phsim {
+
+namespace fs = std::filesystem;
+using ph::World;
+
+int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, std::ostream& err,
+                     bool& stop) {
+    CLI::App app{
+        "prankhouse-sim: runs Prank House headless, deterministically from a seed, and prints "
+        "the trace of everything that happened (one JSON object per line)."};
+    app.add_option("--content", o.contentDir, "content folder (default: the source content/)");
+    app.add_option("--data-dir", o.dataDir,
+                   "folder of the settings store (default: a fresh temporary folder)");
+    app.add_option("--seed", o.seed, "random seed")->capture_default_str();
+    app.add_option("--frame-time", o.frameTime, "fixed frame time in seconds")
+        ->capture_default_str()
+        ->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--scene", o.scene, "scene to start in (default: the first of the build list)");
+    app.add_option("--pref", o.prefs,
+                   "settings-store value written before start: KEY=int:V, KEY=float:V, KEY=str:V");
+    app.add_option("--seconds", o.seconds, "seconds to run, in frames of --frame-time")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1e6));
+    app.add_option("--trace", o.tracePath, "write the trace (JSON lines) to FILE, or - for stdout");
+    app.add_option("--dump-state", o.dumpPath,
+                   "at the end, write game-wide values, the settings store, the active scene and "
+                   "every object's active flag and position to FILE, or - for stdout");
+    app.add_option("--clock", o.clockStart,
+                   "start of the injected wall clock, as yyyy-MM-ddTHH:mm:ss.fffffff+hh:mm")
+        ->capture_default_str();
+    app.footer(
+        "Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input.\n");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        stop = true;
+        if (e.get_exit_code() == 0) {
+            out << app.help();
+            return kOk;
+        }
+        err << "prankhouse-sim: " << e.what() << "\n";
+        return kBadInput;
+    }
+    stop = false;
+    return kOk;
+}
+
+namespace {
+
+// "KEY=int:5" and friends; false with a message naming the argument when malformed.
+bool ApplyPref(ph::SettingsStore& store, const std::string& arg, std::string& error) {
+    auto eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        error = "--pref '" + arg + "': expected KEY=int:V, KEY=float:V or KEY=str:V";
+        return false;
+    }
+    std::string key = arg.substr(0, eq);
+    std::string value = arg.substr(eq + 1);
+    auto parseInt = [&](const std::string& t, int& v) {
+        auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        return r.ec == std::errc() && r.ptr == t.data() + t.size() && !t.empty();
+    };
+    if (value.rfind("str:", 0) == 0) {
+        store.SetString(key, value.substr(4));
+        return true;
+    }
+    if (value.rfind("float:", 0) == 0) {
+        std::string t = value.substr(6);
+        float f = 0;
+        auto r = std::from_chars(t.data(), t.data() + t.size(), f);
+        if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(f)) {
+            error = "--pref '" + arg + "': '" + t + "' is not a number";
+            return false;
+        }
+        store.SetFloat(key, f);
+        return true;
+    }
+    std::string t = value.rfind("int:", 0) == 0 ? value.substr(4) : value;
+    int i = 0;
+    if (!parseInt(t, i)) {
+        error = "--pref '" + arg + "': '" + t +
+                "' is not an integer (use int:, float: or str: before the value)";
+        return false;
+    }
+    store.SetInt(key, i);
+    return true;
+}
+
+const char* StoreStatusName(ph::SqliteStore::OpenStatus status) {
+    switch (status) {
+        case ph::SqliteStore::OpenStatus::Opened: return "opened";
+        case ph::SqliteStore::OpenStatus::Created: return "created";
+        case ph::SqliteStore::OpenStatus::Recovered: return "recovered";
+        case ph::SqliteStore::OpenStatus::InMemory: return "in-memory";
+    }
+    return "?";
+}
+
+nlohmann::ordered_json DumpState(World& world) {
+    nlohmann::ordered_json state;
+    state["scene"] = world.activeSceneName();
+    state["frame"] = world.frameCount();
+    state["time"] = std::round(world.time() * 1e6) / 1e6;
+    nlohmann::ordered_json globals = nlohmann::ordered_json::object();
+    for (auto& [name, entry] : ph::Globals::all())
+        globals[name] = nlohmann::ordered_json::parse(entry.get());
+    state["globals"] = globals;
+    nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    for (const ph::StoreEntry& e : world.store().entries()) {
+        switch (e.type) {
+            case ph::StoreType::Int: prefs[e.key] = e.i; break;
+            case ph::StoreType::Float: prefs[e.key] = static_cast<float>(e.f); break;
+            case ph::StoreType::String: prefs[e.key] = e.s; break;
+        }
+    }
+    state["prefs"] = prefs;
+    nlohmann::ordered_json objects = nlohmann::ordered_json::object();
+    for (auto& g : world.allObjects()) {
+        if (g->isDestroyPending()) continue;
+        std::string path = g->path();
+        std::string key = path;
+        for (int n = 2; objects.contains(key); ++n) key = path + "#" + std::to_string(n);
+        ph::Vec3 p = g->transform().position();
+        auto round = [](float v) { return std::round(v * 1e4f) / 1e4f; };
+        objects[key] = {{"active", g->activeSelf()},
+                        {"activeInHierarchy", g->activeInHierarchy()},
+                        {"position", {round(p.x), round(p.y), round(p.z)}}};
+    }
+    state["objects"] = objects;
+    return state;
+}
+
+// Pretty at the top level, one line per entry below it, so a dump reads and diffs well.
+void WriteState(std::ostream& out, const nlohmann::ordered_json& state) {
+    out << "{\n";
+    size_t i = 0;
+    for (auto it = state.begin(); it != state.end(); ++it, ++i) {
+        out << "  " << nlohmann::json(it.key()).dump() << ": ";
+        if (it->is_object() && !it->empty()) {
+            out << "{\n";
+            size_t j = 0;
+            for (auto e = it->begin(); e != it->end(); ++e, ++j)
+                out << "    " << nlohmann::json(e.key()).dump() << ": " << e->dump()
+                    << (j + 1 < it->size() ? ",\n" : "\n");
+            out << "  }";
+        } else {
+            out << it->dump();
+        }
+        out << (i + 1 < state.size() ? ",\n" : "\n");
+    }
+    out << "}\n";
+}
+
+// Writes to a file or stdout ("-").
+class Output {
+public:
+    bool open(const std::string& path, std::ostream& out, std::string& error) {
+        if (path.empty()) return true;
+        if (path == "-") {
+            stream_ = &out;
+            return true;
+        }
+        file_.open(path, std::ios::binary | std::ios::trunc);
+        if (!file_) {
+            error = "cannot write '" + path + "'";
+            return false;
+        }
+        stream_ = &file_;
+        return true;
+    }
+    std::ostream* stream() { return stream_; }
+
+private:
+    std::ofstream file_;
+    std::ostream* stream_ = nullptr;
+};
+
+}  // namespace
+
+int RunSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
+    auto clockStart = ph::ParseRoundTrip(o.clockStart);
+    if (!clockStart) {
+        err << "prankhouse-sim: --clock '" << o.clockStart
+            << "' is not a date and time like 2026-01-01T09:00:00.0000000+00:00\n";
+        return kBadInput;
+    }
+    const std::string contentDir = o.contentDir.empty() ? ph::DefaultContentDir() : o.contentDir;
+    auto content = std::make_shared<ph::ContentLibrary>();
+    auto errors = content->load(contentDir);
+    if (!errors.empty()) {
+        for (auto& e : errors) err << "prankhouse-sim: " << e.text() << "\n";
+        return kBadInput;
+    }
+    std::string scene = o.scene.empty() && !content->buildList().empty() ? content->buildList()[0]
+                                                                          : o.scene;
+    if (!content->hasScene(scene)) {
+        err << "prankhouse-sim: --scene '" << scene << "': no such scene in "
+            << (fs::path(contentDir) / "build.json").string() << "\n";
+        return kBadInput;
+    }
+
+    Output trace, dump;
+    std::string error;
+    if (!trace.open(o.tracePath, out, error) || !dump.open(o.dumpPath, out, error)) {
+        err << "prankhouse-sim: " << error << "\n";
+        return kBadInput;
+    }
+
+    // A fresh data folder unless one is given; a temporary one goes away at the end.
+    std::string dataDir = o.dataDir;
+    bool temporary = false;
+    if (dataDir.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "prankhouse-sim-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            err << "prankhouse-sim: cannot create a temporary data folder\n";
+            return kBadInput;
+        }
+        dataDir = pattern;
+        temporary = true;
+    }
+
+    int code = kOk;
+    {
+        ph::WorldSettings settings;
+        settings.seed = o.seed;
+        World world(settings);
+        world.setClock(std::make_unique<ph::ManualClock>(*clockStart));
+        // Opened before the trace is attached: its report names the folder, which differs from
+        // run to run for a temporary one. The trace gets the outcome alone.
+        auto opened = ph::SqliteStore::Open((fs::path(dataDir) / "prefs.sqlite").string());
+        if (std::ostream* s = trace.stream())
+            world.trace().addSink([s](std::string_view line) { *s << line << '\n'; });
+        world.trace().event("store").str("status", StoreStatusName(opened.status));
+        world.setStore(std::move(opened.store));
+        for (const std::string& p : o.prefs) {
+            if (!ApplyPref(world.store(), p, error)) {
+                err << "prankhouse-sim: " << error << "\n";
+                code = kBadInput;
+                break;
+            }
+        }
+        if (code == kOk) {
+            world.setContent(content);
+            world.loadSceneNow(scene);
+            auto& clock = static_cast<ph::ManualClock&>(world.clock());
+            const auto frames = static_cast<long>(std::ceil(o.seconds / o.frameTime - 1e-9));
+            for (long f = 0; f < frames; ++f) {
+                clock.advance(o.frameTime);
+                world.step(o.frameTime);
+            }
+            if (std::ostream* s = dump.stream()) WriteState(*s, DumpState(world));
+        }
+        if (std::ostream* s = trace.stream()) s->flush();
+    }
+    if (temporary) {
+        std::error_code ec;
+        fs::remove_all(dataDir, ec);
+    }
+    return code;
+}
+
+}  // namespace phsim
