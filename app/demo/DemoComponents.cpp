@@ -17,7 +17,9 @@ PH_DEFINE_COMPONENT(Blinker) {
         .field("count", &Blinker::count, 4);
 }
 
-void Blinker::Start() { StartCoroutine("Blink", Blink()); }
+void Blinker::Start() {
+    StartCoroutine("Blink", Blink());
+}
 
 Routine Blinker::Blink() {
     for (int i = 1; i <= count; ++i) {
@@ -56,9 +58,13 @@ PH_DEFINE_COMPONENT(Spinner) {
         .method("ReportHeading", &Spinner::ReportHeading);
 }
 
-void Spinner::Start() { Invoke("ReportHeading", reportEvery); }
+void Spinner::Start() {
+    Invoke("ReportHeading", reportEvery);
+}
 
-void Spinner::Update() { transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
+void Spinner::Update() {
+    transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0});
+}
 
 void Spinner::ReportHeading() {
     Log::Info("Heading " + std::to_string(std::lround(transform().eulerAngles().y)));
@@ -71,7 +77,9 @@ PH_DEFINE_COMPONENT(SceneHopper) {
         .method("Hop", &SceneHopper::Hop);
 }
 
-void SceneHopper::Awake() { DontDestroyOnLoad(&gameObject()); }
+void SceneHopper::Awake() {
+    DontDestroyOnLoad(&gameObject());
+}
 
 void SceneHopper::Start() {
     if (!nextScene.empty()) Invoke("Hop", delay);

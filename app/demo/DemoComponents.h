@@ -11,21 +11,21 @@ namespace phdemo {
 // Switches `target` on and off every `interval` seconds, `count` times, from a routine.
 class Blinker : public ph::Behaviour {
     PH_COMPONENT(Blinker, ph::Behaviour)
-public:
+  public:
     ph::Ref<ph::GameObject> target;
     float interval = 0.5f;  // s between switches
     int count = 4;          // switches before the routine ends
 
     void Start() override;
 
-private:
+  private:
     ph::Routine Blink();
 };
 
 // Counts visits in the settings store and, after `saveDelay` seconds, records the clock's time.
 class VisitCounter : public ph::Behaviour {
     PH_COMPONENT(VisitCounter, ph::Behaviour)
-public:
+  public:
     std::string key = "DemoVisits";
     float saveDelay = 1.0f;  // s before the timed call writes the time
 
@@ -36,7 +36,7 @@ public:
 // Turns its object about y at a steady rate and reports the heading when asked by name.
 class Spinner : public ph::Behaviour {
     PH_COMPONENT(Spinner, ph::Behaviour)
-public:
+  public:
     float degreesPerSecond = 90.0f;
     float reportEvery = 1.0f;  // s between heading reports (timed calls)
 
@@ -48,7 +48,7 @@ public:
 // Loads `nextScene` after `delay` seconds; its object survives the load.
 class SceneHopper : public ph::Behaviour {
     PH_COMPONENT(SceneHopper, ph::Behaviour)
-public:
+  public:
     std::string nextScene;
     float delay = 2.0f;  // s
 

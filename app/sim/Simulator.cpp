@@ -47,8 +47,7 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
     app.add_option("--clock", o.clockStart,
                    "start of the injected wall clock, as yyyy-MM-ddTHH:mm:ss.fffffff+hh:mm")
         ->capture_default_str();
-    app.footer(
-        "Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input.\n");
+    app.footer("Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input.\n");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -107,10 +106,14 @@ bool ApplyPref(ph::SettingsStore& store, const std::string& arg, std::string& er
 
 const char* StoreStatusName(ph::SqliteStore::OpenStatus status) {
     switch (status) {
-        case ph::SqliteStore::OpenStatus::Opened: return "opened";
-        case ph::SqliteStore::OpenStatus::Created: return "created";
-        case ph::SqliteStore::OpenStatus::Recovered: return "recovered";
-        case ph::SqliteStore::OpenStatus::InMemory: return "in-memory";
+        case ph::SqliteStore::OpenStatus::Opened:
+            return "opened";
+        case ph::SqliteStore::OpenStatus::Created:
+            return "created";
+        case ph::SqliteStore::OpenStatus::Recovered:
+            return "recovered";
+        case ph::SqliteStore::OpenStatus::InMemory:
+            return "in-memory";
     }
     return "?";
 }
@@ -127,9 +130,15 @@ nlohmann::ordered_json DumpState(World& world) {
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
     for (const ph::StoreEntry& e : world.store().entries()) {
         switch (e.type) {
-            case ph::StoreType::Int: prefs[e.key] = e.i; break;
-            case ph::StoreType::Float: prefs[e.key] = static_cast<float>(e.f); break;
-            case ph::StoreType::String: prefs[e.key] = e.s; break;
+            case ph::StoreType::Int:
+                prefs[e.key] = e.i;
+                break;
+            case ph::StoreType::Float:
+                prefs[e.key] = static_cast<float>(e.f);
+                break;
+            case ph::StoreType::String:
+                prefs[e.key] = e.s;
+                break;
         }
     }
     state["prefs"] = prefs;
@@ -172,7 +181,7 @@ void WriteState(std::ostream& out, const nlohmann::ordered_json& state) {
 
 // Writes to a file or stdout ("-").
 class Output {
-public:
+  public:
     bool open(const std::string& path, std::ostream& out, std::string& error) {
         if (path.empty()) return true;
         if (path == "-") {
@@ -189,7 +198,7 @@ public:
     }
     std::ostream* stream() { return stream_; }
 
-private:
+  private:
     std::ofstream file_;
     std::ostream* stream_ = nullptr;
 };
@@ -210,8 +219,8 @@ int RunSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
         for (auto& e : errors) err << "prankhouse-sim: " << e.text() << "\n";
         return kBadInput;
     }
-    std::string scene = o.scene.empty() && !content->buildList().empty() ? content->buildList()[0]
-                                                                          : o.scene;
+    std::string scene =
+        o.scene.empty() && !content->buildList().empty() ? content->buildList()[0] : o.scene;
     if (!content->hasScene(scene)) {
         err << "prankhouse-sim: --scene '" << scene << "': no such scene in "
             << (fs::path(contentDir) / "build.json").string() << "\n";

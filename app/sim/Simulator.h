@@ -12,8 +12,8 @@ namespace phsim {
 enum ExitCode { kOk = 0, kExpectationFailed = 1, kBadInput = 2 };
 
 struct SimOptions {
-    std::string contentDir;          // empty: the default content folder
-    std::string dataDir;             // empty: a fresh temporary folder, removed at the end
+    std::string contentDir;  // empty: the default content folder
+    std::string dataDir;     // empty: a fresh temporary folder, removed at the end
     uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;   // s of real time per frame
     std::string scene;               // empty: the first scene of the build list

@@ -9,16 +9,26 @@ namespace ph {
 
 const char* FieldKindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "bool";
-        case FieldKind::Int: return "int";
-        case FieldKind::Float: return "float";
-        case FieldKind::String: return "string";
-        case FieldKind::Vec3: return "vector3";
-        case FieldKind::Color: return "color";
-        case FieldKind::Enum: return "enum";
-        case FieldKind::ObjectRef: return "object reference";
-        case FieldKind::ComponentRef: return "component reference";
-        case FieldKind::Template: return "template";
+        case FieldKind::Bool:
+            return "bool";
+        case FieldKind::Int:
+            return "int";
+        case FieldKind::Float:
+            return "float";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Vec3:
+            return "vector3";
+        case FieldKind::Color:
+            return "color";
+        case FieldKind::Enum:
+            return "enum";
+        case FieldKind::ObjectRef:
+            return "object reference";
+        case FieldKind::ComponentRef:
+            return "component reference";
+        case FieldKind::Template:
+            return "template";
     }
     return "?";
 }
@@ -64,7 +74,9 @@ std::map<std::string, const ClassInfo*, std::less<>>& Table() {
 }
 }  // namespace
 
-void ClassRegistry::add(const ClassInfo& info) { Table()[info.name()] = &info; }
+void ClassRegistry::add(const ClassInfo& info) {
+    Table()[info.name()] = &info;
+}
 
 const ClassInfo* ClassRegistry::find(std::string_view name) {
     auto it = Table().find(name);

@@ -26,7 +26,18 @@ struct TemplateRef {
     bool operator==(const TemplateRef&) const = default;
 };
 
-enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Enum, ObjectRef, ComponentRef, Template };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec3,
+    Color,
+    Enum,
+    ObjectRef,
+    ComponentRef,
+    Template
+};
 const char* FieldKindName(FieldKind kind);
 
 // One data-filled field of a component class, type-erased. Scalar fields expose their storage
@@ -55,7 +66,7 @@ struct StringHash {
 };
 
 class ClassInfo {
-public:
+  public:
     ClassInfo(std::string name, const ClassInfo* base) : name_(std::move(name)), base_(base) {}
 
     const std::string& name() const { return name_; }
@@ -81,14 +92,14 @@ public:
     std::vector<FieldInfo> fields_;
     std::unordered_map<std::string, MethodFn, StringHash, std::equal_to<>> methods_;
 
-private:
+  private:
     std::string name_;
     const ClassInfo* base_;
 };
 
 // Name -> class, for data loading.
 class ClassRegistry {
-public:
+  public:
     static void add(const ClassInfo& info);
     static const ClassInfo* find(std::string_view name);
     static std::vector<const ClassInfo*> all();
@@ -147,7 +158,7 @@ void SetKind(FieldInfo& f) {
 // Handed to a class's declaration block: `c.field("speed", &Mover::speed, 2.5f)`.
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class M, class D = M>
@@ -186,7 +197,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     ClassInfo& info_;
 };
 
@@ -205,23 +216,25 @@ ClassInfo MakeClassInfo(const char* name, const ClassInfo* base,
 }  // namespace ph
 
 // In a component class body: declares its class record. `Base` is the direct base class.
-#define PH_COMPONENT(Class, Base)                                                  \
-public:                                                                            \
-    using Super = Base;                                                            \
-    static const ::ph::ClassInfo& StaticClass();                                   \
-    const ::ph::ClassInfo& classInfo() const override { return StaticClass(); }    \
-                                                                                   \
-private:
+#define PH_COMPONENT(Class, Base)                       \
+  public:                                               \
+    using Super = Base;                                 \
+    static const ::ph::ClassInfo& StaticClass();        \
+    const ::ph::ClassInfo& classInfo() const override { \
+        return StaticClass();                           \
+    }                                                   \
+                                                        \
+  private:
 
 // In the class's source file, in its namespace, followed by the declaration block that lists
 // fields and methods through `c`: PH_DEFINE_COMPONENT(Mover) { c.field("speed", &Mover::speed); }
-#define PH_DEFINE_COMPONENT(Class)                                                           \
-    static void PhDescribe_##Class(::ph::ClassBuilder<Class>& c);                            \
-    const ::ph::ClassInfo& Class::StaticClass() {                                            \
-        static const ::ph::ClassInfo info =                                                  \
-            ::ph::MakeClassInfo<Class>(#Class, &Super::StaticClass(), &PhDescribe_##Class);  \
-        return info;                                                                         \
-    }                                                                                        \
-    [[maybe_unused]] static const bool kPhRegistered_##Class =                               \
-        (::ph::ClassRegistry::add(Class::StaticClass()), true);                              \
+#define PH_DEFINE_COMPONENT(Class)                                                          \
+    static void PhDescribe_##Class(::ph::ClassBuilder<Class>& c);                           \
+    const ::ph::ClassInfo& Class::StaticClass() {                                           \
+        static const ::ph::ClassInfo info =                                                 \
+            ::ph::MakeClassInfo<Class>(#Class, &Super::StaticClass(), &PhDescribe_##Class); \
+        return info;                                                                        \
+    }                                                                                       \
+    [[maybe_unused]] static const bool kPhRegistered_##Class =                              \
+        (::ph::ClassRegistry::add(Class::StaticClass()), true);                             \
     static void PhDescribe_##Class([[maybe_unused]] ::ph::ClassBuilder<Class>& c)

@@ -20,7 +20,7 @@ class Collider;
 struct Collision;
 
 class Component : public Object {
-public:
+  public:
     static const ClassInfo& StaticClass();
     virtual const ClassInfo& classInfo() const { return StaticClass(); }
     ~Component() override;
@@ -72,11 +72,11 @@ public:
     virtual void OnMouseDown() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
 
-protected:
+  protected:
     Component() = default;
     void setEnabledFlag(bool enabled);
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class Scheduler;
@@ -94,7 +94,7 @@ private:
 
 class Behaviour : public Component {
     PH_COMPONENT(Behaviour, Component)
-public:
+  public:
     void setEnabled(bool enabled) { setEnabledFlag(enabled); }
 };
 

@@ -198,7 +198,8 @@ Component* GameObject::GetComponentInChildren(const ClassInfo& cls, bool include
     if (destroyPending_ || (!includeInactive && !activeInHierarchy_)) return nullptr;
     if (Component* c = GetComponent(cls)) return c;
     for (Transform* child : transform_.children())
-        if (Component* c = child->gameObject().GetComponentInChildren(cls, includeInactive)) return c;
+        if (Component* c = child->gameObject().GetComponentInChildren(cls, includeInactive))
+            return c;
     return nullptr;
 }
 

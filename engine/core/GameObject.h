@@ -19,7 +19,7 @@ enum class Space { Self, World };
 // Local pose relative to the parent (position, rotation, scale) and the hierarchy links. World
 // values are composed from the parents on request.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     GameObject& gameObject() const { return *owner_; }
@@ -69,7 +69,7 @@ public:
     // Bumped on every pose change of this transform (not of its parents).
     uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* owner_;
@@ -82,7 +82,7 @@ private:
 };
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -155,7 +155,7 @@ public:
     // one; logs an error when none has.
     void SendMessage(std::string_view method);
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;

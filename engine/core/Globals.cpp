@@ -14,9 +14,13 @@ std::map<std::string, Globals::Entry, std::less<>>& Table() {
 }
 }  // namespace
 
-void Globals::define(std::string name, Entry entry) { Table()[std::move(name)] = std::move(entry); }
+void Globals::define(std::string name, Entry entry) {
+    Table()[std::move(name)] = std::move(entry);
+}
 
-const std::map<std::string, Globals::Entry, std::less<>>& Globals::all() { return Table(); }
+const std::map<std::string, Globals::Entry, std::less<>>& Globals::all() {
+    return Table();
+}
 
 std::string Globals::set(std::string_view name, std::string_view text) {
     auto it = Table().find(name);
@@ -25,16 +29,15 @@ std::string Globals::set(std::string_view name, std::string_view text) {
 }
 
 void Globals::bindInt(std::string name, int* value) {
-    define(std::move(name),
-           {[value] { return std::to_string(*value); },
-            [value](std::string_view t) -> std::string {
-                int v = 0;
-                auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-                if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-                    return "expected an integer, got '" + std::string(t) + "'";
-                *value = v;
-                return {};
-            }});
+    define(std::move(name), {[value] { return std::to_string(*value); },
+                             [value](std::string_view t) -> std::string {
+                                 int v = 0;
+                                 auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+                                 if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+                                     return "expected an integer, got '" + std::string(t) + "'";
+                                 *value = v;
+                                 return {};
+                             }});
 }
 
 void Globals::bindFloat(std::string name, float* value) {
@@ -57,9 +60,12 @@ void Globals::bindFloat(std::string name, float* value) {
 void Globals::bindBool(std::string name, bool* value) {
     define(std::move(name), {[value] { return std::string(*value ? "true" : "false"); },
                              [value](std::string_view t) -> std::string {
-                                 if (t == "true" || t == "1") *value = true;
-                                 else if (t == "false" || t == "0") *value = false;
-                                 else return "expected true or false, got '" + std::string(t) + "'";
+                                 if (t == "true" || t == "1")
+                                     *value = true;
+                                 else if (t == "false" || t == "0")
+                                     *value = false;
+                                 else
+                                     return "expected true or false, got '" + std::string(t) + "'";
                                  return {};
                              }});
 }

@@ -10,7 +10,7 @@
 namespace ph {
 
 class Globals {
-public:
+  public:
     // `get` returns the value as JSON text; `set` parses text and returns an error message, or
     // an empty string when it took the value.
     struct Entry {

@@ -18,10 +18,14 @@ LogLevel& ConsoleSlot() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -34,8 +38,14 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
-void Log::SetConsoleLevel(LogLevel level) { ConsoleSlot() = level; }
-LogLevel Log::ConsoleLevel() { return ConsoleSlot(); }
+void Log::SetSink(Sink sink) {
+    SinkSlot() = std::move(sink);
+}
+void Log::SetConsoleLevel(LogLevel level) {
+    ConsoleSlot() = level;
+}
+LogLevel Log::ConsoleLevel() {
+    return ConsoleSlot();
+}
 
 }  // namespace ph

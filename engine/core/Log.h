@@ -14,7 +14,7 @@ const char* LogLevelName(LogLevel level);
 // Static facade used by engine and game code alike. Every line reaches the installed sink (the
 // world's trace) and, at or above the console level, stderr.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }

@@ -40,7 +40,9 @@ void ObjectRegistry::remove(ObjectId id) {
     freeList().push_back(id.index);
 }
 
-size_t ObjectRegistry::liveCount() { return slots().size() - 1 - freeList().size(); }
+size_t ObjectRegistry::liveCount() {
+    return slots().size() - 1 - freeList().size();
+}
 
 void EmptyRefDereferenced() {
     Log::Error("Dereferenced an empty reference (its object was destroyed or never set)");

@@ -22,7 +22,7 @@ class Object;
 // Process-wide table of live objects (main thread only). Destroying an object frees its slot and
 // bumps the slot's generation, so every handle to it reads empty from then on.
 class ObjectRegistry {
-public:
+  public:
     static ObjectId add(Object* object);
     static void remove(ObjectId id);
     static Object* get(ObjectId id) {
@@ -33,7 +33,7 @@ public:
     }
     static size_t liveCount();
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         uint32_t generation = 1;
@@ -44,14 +44,14 @@ private:
 
 // Base of GameObject and Component: a registered identity.
 class Object {
-public:
+  public:
     Object() : id_(ObjectRegistry::add(this)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { ObjectRegistry::remove(id_); }
     ObjectId id() const { return id_; }
 
-private:
+  private:
     ObjectId id_;
 };
 
@@ -61,10 +61,11 @@ private:
 // Ref<Derived>; get() is nullptr once the target has been destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-    Ref(T* target) : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}) {}  // NOLINT
+    Ref(T* target)
+        : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}) {}  // NOLINT
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
     Ref(const Ref<U>& other) : id_(other.id()) {}  // NOLINT(google-explicit-constructor)
 
@@ -89,7 +90,7 @@ public:
     ObjectId id() const { return id_; }
     void reset() { id_ = {}; }
 
-private:
+  private:
     ObjectId id_;
 };
 

@@ -11,11 +11,21 @@ void AppendJsonString(std::string& out, std::string_view s) {
     for (char ch : s) {
         auto c = static_cast<unsigned char>(ch);
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     static const char* hex = "0123456789abcdef";
@@ -42,8 +52,12 @@ static void AppendNumber(std::string& out, F v) {
     out.append(buf, res.ptr);
 }
 
-void AppendJsonNumber(std::string& out, double v) { AppendNumber(out, v); }
-void AppendJsonNumber(std::string& out, float v) { AppendNumber(out, v); }
+void AppendJsonNumber(std::string& out, double v) {
+    AppendNumber(out, v);
+}
+void AppendJsonNumber(std::string& out, float v) {
+    AppendNumber(out, v);
+}
 
 TraceEvent::TraceEvent(Trace* trace, std::string_view kind) : trace_(trace) {
     text_.reserve(96);

@@ -15,7 +15,7 @@ class Trace;
 
 // Builds one event's JSON object field by field; emitted when sent (or destroyed).
 class TraceEvent {
-public:
+  public:
     TraceEvent(Trace* trace, std::string_view kind);
     TraceEvent(TraceEvent&& o) noexcept : trace_(o.trace_), text_(std::move(o.text_)) {
         o.trace_ = nullptr;
@@ -34,14 +34,14 @@ public:
     TraceEvent& raw(std::string_view key, std::string_view json);  // already-encoded JSON value
     void send();
 
-private:
+  private:
     void key(std::string_view k);
     Trace* trace_;
     std::string text_;
 };
 
 class Trace {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
 
     // Frame counter and scaled time that stamp each event.
@@ -63,7 +63,7 @@ public:
 
     void emitLine(std::string line);
 
-private:
+  private:
     struct SinkEntry {
         int id;
         Sink sink;

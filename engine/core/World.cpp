@@ -23,16 +23,25 @@ void TraceStoreWrite(Trace& trace, const StoreWrite& w) {
     e.str("op", StoreOpName(w.op));
     if (w.op != StoreOp::DeleteAll) e.str("key", w.key);
     switch (w.op) {
-        case StoreOp::SetInt: e.integer("value", w.i); break;
-        case StoreOp::SetFloat: e.num("value", static_cast<float>(w.f)); break;
-        case StoreOp::SetString: e.str("value", w.s); break;
+        case StoreOp::SetInt:
+            e.integer("value", w.i);
+            break;
+        case StoreOp::SetFloat:
+            e.num("value", static_cast<float>(w.f));
+            break;
+        case StoreOp::SetString:
+            e.str("value", w.s);
+            break;
         case StoreOp::Delete:
-        case StoreOp::DeleteAll: break;
+        case StoreOp::DeleteAll:
+            break;
     }
 }
 }  // namespace
 
-World* World::current() { return CurrentSlot(); }
+World* World::current() {
+    return CurrentSlot();
+}
 
 World::World(WorldSettings settings)
     : settings_(settings),
@@ -115,7 +124,9 @@ void World::wake(Component& c) {
     }
 }
 
-void World::beginBuild() { ++buildDepth_; }
+void World::beginBuild() {
+    ++buildDepth_;
+}
 
 void World::endBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
@@ -300,7 +311,9 @@ void World::collectDead() {
 
 // ---------------------------------------------------------------- look-ups
 
-static bool Findable(const GameObject& g) { return g.activeInHierarchy() && !g.isDestroyPending(); }
+static bool Findable(const GameObject& g) {
+    return g.activeInHierarchy() && !g.isDestroyPending();
+}
 
 GameObject* World::FindWithTag(std::string_view tag) const {
     for (auto& g : objects_)
@@ -394,7 +407,8 @@ void World::step(double frameSeconds) {
             deltaTime_ = fixed;
             for (size_t i = 0, n = components_.size(); i < n; ++i) {
                 Component* c = components_[i];
-                if (c && c->live_ && c->started_) callHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+                if (c && c->live_ && c->started_)
+                    callHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
             }
             runSystems(FramePhase::FixedStep);
             inFixedStep_ = false;
@@ -457,7 +471,8 @@ void World::step(double frameSeconds) {
 void World::applicationPause(bool paused) {
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->live_) callHook(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+        if (c && c->live_)
+            callHook(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     }
 }
 
@@ -543,7 +558,9 @@ void World::setStore(std::unique_ptr<SettingsStore> store) {
 
 // ---------------------------------------------------------------- facades
 
-float Time::time() { return World::current() ? static_cast<float>(World::current()->time()) : 0; }
+float Time::time() {
+    return World::current() ? static_cast<float>(World::current()->time()) : 0;
+}
 float Time::deltaTime() {
     return World::current() ? static_cast<float>(World::current()->deltaTime()) : 0;
 }
@@ -556,11 +573,15 @@ float Time::unscaledDeltaTime() {
 float Time::fixedDeltaTime() {
     return World::current() ? static_cast<float>(World::current()->fixedDeltaTime()) : 0.02f;
 }
-float Time::timeScale() { return World::current() ? World::current()->timeScale() : 1.0f; }
+float Time::timeScale() {
+    return World::current() ? World::current()->timeScale() : 1.0f;
+}
 void Time::setTimeScale(float scale) {
     if (World::current()) World::current()->setTimeScale(scale);
 }
-uint64_t Time::frameCount() { return World::current() ? World::current()->frameCount() : 0; }
+uint64_t Time::frameCount() {
+    return World::current() ? World::current()->frameCount() : 0;
+}
 
 void Destroy(GameObject* object) {
     if (object) object->world().Destroy(object);

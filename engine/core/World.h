@@ -23,7 +23,7 @@ class SettingsStore;
 
 // Builds scenes and templates from content (the data layer implements it).
 class ContentProvider {
-public:
+  public:
     virtual ~ContentProvider() = default;
     // Scene names in build order; a scene's build index is its position here.
     virtual const std::vector<std::string>& buildList() const = 0;
@@ -48,7 +48,7 @@ enum class FramePhase {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldSettings settings = {});
     ~World();
     World(const World&) = delete;
@@ -59,7 +59,8 @@ public:
 
     // ---- objects ----
     // `active` sets the new object's own flag (no hooks run for an object created inactive).
-    GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr, bool active = true);
+    GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr,
+                                 bool active = true);
     // Deferred to the end of the frame; OnDisable and OnDestroy run then.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
@@ -133,7 +134,7 @@ public:
     // Tells every component the application was paused or resumed.
     void applicationPause(bool paused);
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     friend class Component;

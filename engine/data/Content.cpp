@@ -51,7 +51,7 @@ struct ObjectDesc {
     std::optional<Vec3> position, rotation, scale;
     std::vector<ComponentDesc> components;
     std::vector<ObjectDesc> children;
-    std::string templateName;                       // an instance of this template
+    std::string templateName;  // an instance of this template
     std::vector<std::pair<const ClassInfo*, std::vector<FieldSetting>>> overrides;
 };
 
@@ -131,7 +131,9 @@ std::optional<int> ReadEnum(const FieldInfo& f, const json& v) {
     return std::nullopt;
 }
 
-bool IsRefKind(FieldKind k) { return k == FieldKind::ObjectRef || k == FieldKind::ComponentRef; }
+bool IsRefKind(FieldKind k) {
+    return k == FieldKind::ObjectRef || k == FieldKind::ComponentRef;
+}
 
 // Checks one value (a list element or a scalar) against the field's kind; empty when fine.
 std::string CheckElement(const FieldInfo& f, const json& v) {
@@ -156,9 +158,9 @@ std::string CheckElement(const FieldInfo& f, const json& v) {
             return "expected [r, g, b(, a)] or \"#rrggbb(aa)\", got " + Describe(v);
         case FieldKind::Enum:
             if (ReadEnum(f, v)) return {};
-            return f.enumNames.empty() ? "expected an integer, got " + Describe(v)
-                                       : "expected an integer or one of the value names, got " +
-                                             Describe(v);
+            return f.enumNames.empty()
+                       ? "expected an integer, got " + Describe(v)
+                       : "expected an integer or one of the value names, got " + Describe(v);
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef:
             if (v.is_null()) return {};
@@ -173,7 +175,7 @@ std::string CheckElement(const FieldInfo& f, const json& v) {
 }
 
 class Parser {
-public:
+  public:
     Parser(const std::string& file, ContentLibrary::FileDesc& out, std::vector<DataError>& errors)
         : file_(file), out_(out), errors_(errors) {}
 
@@ -212,21 +214,28 @@ public:
             const json& v = it.value();
             if (key == "name" || key == "template") continue;
             if (key == "tag") {
-                if (v.is_string()) d.tag = v.get<std::string>();
-                else error(d.path, key, "expected a string, got " + Describe(v));
+                if (v.is_string())
+                    d.tag = v.get<std::string>();
+                else
+                    error(d.path, key, "expected a string, got " + Describe(v));
             } else if (key == "layer") {
                 if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32)
                     d.layer = v.get<int>();
-                else error(d.path, key, "expected a layer number 0..31, got " + Describe(v));
+                else
+                    error(d.path, key, "expected a layer number 0..31, got " + Describe(v));
             } else if (key == "active") {
-                if (v.is_boolean()) d.active = v.get<bool>();
-                else error(d.path, key, "expected true or false, got " + Describe(v));
+                if (v.is_boolean())
+                    d.active = v.get<bool>();
+                else
+                    error(d.path, key, "expected true or false, got " + Describe(v));
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 auto vec = ReadVec3(v);
                 if (!vec) {
                     error(d.path, key, "expected [x, y, z], got " + Describe(v));
                 } else {
-                    (key == "position" ? d.position : key == "rotation" ? d.rotation : d.scale) = vec;
+                    (key == "position"   ? d.position
+                     : key == "rotation" ? d.rotation
+                                         : d.scale) = vec;
                 }
             } else if (key == "components") {
                 if (!v.is_array()) {
@@ -251,8 +260,9 @@ public:
             } else if (key == "overrides") {
                 overrides(v, d);
             } else {
-                error(d.path, key, "unknown key (expected name, tag, layer, active, position, "
-                                   "rotation, scale, components, children, template, overrides)");
+                error(d.path, key,
+                      "unknown key (expected name, tag, layer, active, position, "
+                      "rotation, scale, components, children, template, overrides)");
             }
         }
         if (j.contains("overrides") && d.templateName.empty())
@@ -285,8 +295,8 @@ public:
             if (it.key() == "type") continue;
             if (it.key() == "enabled") {
                 if (!it.value().is_boolean()) {
-                    error(path, typeName + ".enabled", "expected true or false, got " +
-                                                           Describe(it.value()));
+                    error(path, typeName + ".enabled",
+                          "expected true or false, got " + Describe(it.value()));
                 } else if (!c.cls->isA(Behaviour::StaticClass())) {
                     error(path, typeName + ".enabled",
                           "'" + typeName + "' has no enabled switch (it is not a Behaviour)");
@@ -339,7 +349,8 @@ public:
         return ok;
     }
 
-    void noteUse(const FieldInfo& f, const json& v, const std::string& path, const std::string& label) {
+    void noteUse(const FieldInfo& f, const json& v, const std::string& path,
+                 const std::string& label) {
         if (IsRefKind(f.kind) && v.is_object())
             out_.refs.push_back({path, label, v["ref"].get<std::string>(), f.refClass});
         if (f.kind == FieldKind::Template && v.is_string())
@@ -348,8 +359,8 @@ public:
 
     void overrides(const json& v, ObjectDesc& d) {
         if (!v.is_object()) {
-            error(d.path, "overrides", "expected {\"ComponentType\": {field: value}}, got " +
-                                           Describe(v));
+            error(d.path, "overrides",
+                  "expected {\"ComponentType\": {field: value}}, got " + Describe(v));
             return;
         }
         for (auto it = v.begin(); it != v.end(); ++it) {
@@ -359,8 +370,8 @@ public:
                 continue;
             }
             if (!it.value().is_object()) {
-                error(d.path, "overrides." + it.key(), "expected an object of field values, got " +
-                                                           Describe(it.value()));
+                error(d.path, "overrides." + it.key(),
+                      "expected an object of field values, got " + Describe(it.value()));
                 continue;
             }
             std::vector<FieldSetting> settings;
@@ -372,7 +383,7 @@ public:
         }
     }
 
-private:
+  private:
     const std::string& file_;
     ContentLibrary::FileDesc& out_;
     std::vector<DataError>& errors_;
@@ -485,14 +496,16 @@ std::vector<DataError> ContentLibrary::load(const std::string& dir) {
     for (size_t i = 0; i < list.size(); ++i) {
         std::string field = "scenes[" + std::to_string(i) + "]";
         if (!list[i].is_string()) {
-            errors.push_back({buildFile, "", field, "expected a scene name, got " + Describe(list[i])});
+            errors.push_back(
+                {buildFile, "", field, "expected a scene name, got " + Describe(list[i])});
             continue;
         }
         std::string name = list[i].get<std::string>();
         std::string file = (fs::path(dir) / "scenes" / (name + ".json")).string();
         std::string sceneText;
         if (!ReadFile(file, sceneText)) {
-            errors.push_back({buildFile, "", field, "unknown scene '" + name + "': no file " + file});
+            errors.push_back(
+                {buildFile, "", field, "unknown scene '" + name + "': no file " + file});
             continue;
         }
         buildList_.push_back(name);
@@ -563,7 +576,8 @@ std::vector<DataError> ContentLibrary::check() const {
         }
         for (const TemplateUse& t : f.templates) {
             if (!templates_.count(t.name))
-                errors.push_back({f.file, t.objectPath, t.label, "unknown template '" + t.name + "'"});
+                errors.push_back(
+                    {f.file, t.objectPath, t.label, "unknown template '" + t.name + "'"});
         }
     };
     for (auto& [name, f] : scenes_) checkFile(*f);
@@ -611,12 +625,24 @@ struct BuildContext {
 void SetElement(Component& c, const FieldInfo& f, void* slot, size_t index, const json& v,
                 const std::string& where, BuildContext& ctx) {
     switch (f.kind) {
-        case FieldKind::Bool: *static_cast<bool*>(slot) = v.get<bool>(); break;
-        case FieldKind::Int: *static_cast<int*>(slot) = v.get<int>(); break;
-        case FieldKind::Float: *static_cast<float*>(slot) = v.get<float>(); break;
-        case FieldKind::String: *static_cast<std::string*>(slot) = v.get<std::string>(); break;
-        case FieldKind::Vec3: *static_cast<Vec3*>(slot) = *ReadVec3(v); break;
-        case FieldKind::Color: *static_cast<Color*>(slot) = *ReadColor(v); break;
+        case FieldKind::Bool:
+            *static_cast<bool*>(slot) = v.get<bool>();
+            break;
+        case FieldKind::Int:
+            *static_cast<int*>(slot) = v.get<int>();
+            break;
+        case FieldKind::Float:
+            *static_cast<float*>(slot) = v.get<float>();
+            break;
+        case FieldKind::String:
+            *static_cast<std::string*>(slot) = v.get<std::string>();
+            break;
+        case FieldKind::Vec3:
+            *static_cast<Vec3*>(slot) = *ReadVec3(v);
+            break;
+        case FieldKind::Color:
+            *static_cast<Color*>(slot) = *ReadColor(v);
+            break;
         case FieldKind::Enum: {
             int value = ReadEnum(f, v).value_or(0);
             std::memcpy(slot, &value, sizeof value);
@@ -681,9 +707,10 @@ void RegisterTree(GameObject& g, const std::string& path, BuildContext& ctx) {
 }  // namespace
 
 class ContentBuilder {
-public:
+  public:
     ContentBuilder(const ContentLibrary& lib,
-                   const std::map<std::string, std::unique_ptr<ContentLibrary::FileDesc>, std::less<>>& templates)
+                   const std::map<std::string, std::unique_ptr<ContentLibrary::FileDesc>,
+                                  std::less<>>& templates)
         : lib_(lib), templates_(templates) {}
 
     GameObject* object(World& w, const ObjectDesc& d, GameObject* parent, BuildContext& ctx,
@@ -754,7 +781,7 @@ public:
         return go;
     }
 
-private:
+  private:
     GameObject* objectWithPath(World& w, ObjectDesc& root, const std::string& path,
                                GameObject* parent, BuildContext& ctx, int depth) {
         root.path = path;

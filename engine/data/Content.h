@@ -24,7 +24,7 @@ struct ObjectDesc;
 
 // Loaded, checked content; builds scenes and template copies into a world.
 class ContentLibrary final : public ContentProvider {
-public:
+  public:
     ContentLibrary();
     ~ContentLibrary() override;
 
@@ -50,9 +50,9 @@ public:
 
     struct FileDesc;
 
-private:
-    std::vector<DataError> parseFile(const std::string& file, const std::string& json, bool isTemplate,
-                                     std::unique_ptr<FileDesc>& out) const;
+  private:
+    std::vector<DataError> parseFile(const std::string& file, const std::string& json,
+                                     bool isTemplate, std::unique_ptr<FileDesc>& out) const;
 
     std::string dir_;
     std::vector<std::string> buildList_;

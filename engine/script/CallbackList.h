@@ -21,7 +21,7 @@ struct CallbackToken {
 
 template <class... Args>
 class CallbackList {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     // `owner` (optional) ties the entry to an object: once it is destroyed the entry is dropped.
@@ -94,7 +94,7 @@ public:
     }
     void operator()(Args... args) { raise(args...); }
 
-private:
+  private:
     struct Entry {
         uint64_t token = 0;
         Fn fn;

@@ -9,7 +9,7 @@
 namespace ph {
 
 class MainThreadDispatcher {
-public:
+  public:
     // Thread-safe.
     void post(std::function<void()> work);
     // Main thread: runs everything posted before this call began; work posted while draining
@@ -17,7 +17,7 @@ public:
     size_t drain();
     size_t pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
 };

@@ -43,11 +43,13 @@ struct RoutineAwaiter {
     }
     void await_resume() const {}
 };
-inline RoutineAwaiter operator co_await(CoroutineHandle handle) { return {handle}; }
+inline RoutineAwaiter operator co_await(CoroutineHandle handle) {
+    return {handle};
+}
 
 // The return type of a routine body. Created suspended; StartCoroutine takes it over and runs it.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitRequest wait;
         Routine get_return_object() {
@@ -84,7 +86,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -105,9 +107,13 @@ inline WaitAwaiter Wait(float seconds) {
 inline WaitAwaiter WaitRealtime(float seconds) {
     return {WaitRequest{WaitKind::Realtime, static_cast<double>(seconds), {}, {}}};
 }
-inline WaitAwaiter NextFrame() { return {WaitRequest{WaitKind::NextFrame, 0.0, {}, {}}}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitRequest{WaitKind::NextFrame, 0.0, {}, {}}};
+}
 // Resumes after LateUpdate and drawing of the current frame.
-inline WaitAwaiter EndOfFrame() { return {WaitRequest{WaitKind::EndOfFrame, 0.0, {}, {}}}; }
+inline WaitAwaiter EndOfFrame() {
+    return {WaitRequest{WaitKind::EndOfFrame, 0.0, {}, {}}};
+}
 // Checked once per frame, from the next frame on.
 inline WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return {WaitRequest{WaitKind::Until, 0.0, std::move(predicate), {}}};

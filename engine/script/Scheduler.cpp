@@ -14,7 +14,9 @@ namespace ph {
 namespace {
 constexpr double kDueEpsilon = 1e-6;  // absorbs float delays and accumulated frame times
 
-Component* ComponentOf(ObjectId id) { return static_cast<Component*>(ObjectRegistry::get(id)); }
+Component* ComponentOf(ObjectId id) {
+    return static_cast<Component*>(ObjectRegistry::get(id));
+}
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
@@ -39,8 +41,12 @@ Scheduler::~Scheduler() {
     }
 }
 
-std::vector<uint32_t>& Scheduler::ownerRoutines(Component& owner) { return owner.routines_; }
-std::vector<uint32_t>& Scheduler::ownerCalls(Component& owner) { return owner.timedCalls_; }
+std::vector<uint32_t>& Scheduler::ownerRoutines(Component& owner) {
+    return owner.routines_;
+}
+std::vector<uint32_t>& Scheduler::ownerCalls(Component& owner) {
+    return owner.timedCalls_;
+}
 const std::vector<uint32_t>& Scheduler::ownerCalls(const Component& owner) const {
     return owner.timedCalls_;
 }
@@ -207,8 +213,8 @@ void Scheduler::invoke(Component& owner, std::string_view method, double delay) 
     slot.live = true;
     ownerCalls(owner).push_back(index);
     ++liveCalls_;
-    scaled_.push(
-        Entry{scaledNow_ + std::max(delay, 0.0), seq_++, frame_ + 1, true, index, slot.generation, 0});
+    scaled_.push(Entry{scaledNow_ + std::max(delay, 0.0), seq_++, frame_ + 1, true, index,
+                       slot.generation, 0});
 }
 
 void Scheduler::cancelInvoke(Component& owner) {
@@ -266,7 +272,8 @@ void Scheduler::runCall(const Entry& e) {
         try {
             (*fn)(*owner);
         } catch (const std::exception& ex) {
-            Log::Error("Exception in " + owner->classInfo().name() + "." + method + ": " + ex.what());
+            Log::Error("Exception in " + owner->classInfo().name() + "." + method + ": " +
+                       ex.what());
         }
     }
 }

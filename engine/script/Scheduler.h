@@ -17,7 +17,7 @@ namespace ph {
 class Component;
 
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -52,7 +52,7 @@ public:
     size_t runningCount() const { return liveRoutines_; }
     size_t pendingCallCount() const { return liveCalls_; }
 
-private:
+  private:
     struct RoutineSlot {
         Routine::Handle handle;
         uint32_t generation = 1;

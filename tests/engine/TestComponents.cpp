@@ -7,10 +7,16 @@ std::vector<std::string>& Journal() {
     static std::vector<std::string> journal;
     return journal;
 }
-void ClearJournal() { Journal().clear(); }
+void ClearJournal() {
+    Journal().clear();
+}
 
-PH_DEFINE_COMPONENT(Recorder) { c.method("Ping", &Recorder::Ping); }
-PH_DEFINE_COMPONENT(LoudRecorder) { c.method("Ping", &LoudRecorder::Ping); }
+PH_DEFINE_COMPONENT(Recorder) {
+    c.method("Ping", &Recorder::Ping);
+}
+PH_DEFINE_COMPONENT(LoudRecorder) {
+    c.method("Ping", &LoudRecorder::Ping);
+}
 PH_DEFINE_COMPONENT(FieldBag) {
     c.field("flag", &FieldBag::flag, true)
         .field("count", &FieldBag::count, 3)

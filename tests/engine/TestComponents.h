@@ -15,7 +15,7 @@ void ClearJournal();
 
 class Recorder : public ph::Behaviour {
     PH_COMPONENT(Recorder, ph::Behaviour)
-public:
+  public:
     void Awake() override { note("Awake"); }
     void OnEnable() override { note("OnEnable"); }
     void Start() override { note("Start"); }
@@ -42,7 +42,7 @@ public:
 // A subclass that declares its own Ping: timed calls must reach this one.
 class LoudRecorder : public Recorder {
     PH_COMPONENT(LoudRecorder, Recorder)
-public:
+  public:
     void Ping() {
         ++loudPings;
         note("LoudPing");
@@ -53,7 +53,7 @@ public:
 // Fields of every kind, for the data loader.
 class FieldBag : public ph::Behaviour {
     PH_COMPONENT(FieldBag, ph::Behaviour)
-public:
+  public:
     enum class Mood { Calm, Angry, Sleepy };
     bool flag = false;
     int count = 0;

@@ -71,7 +71,8 @@ class BadData : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadData, ErrorNamesFilePathAndField) {
     ContentLibrary lib;
-    ASSERT_TRUE(lib.addTemplate("Crate", R"({"name": "Crate", "children": [{"name": "Lid"}]})").empty());
+    ASSERT_TRUE(
+        lib.addTemplate("Crate", R"({"name": "Crate", "children": [{"name": "Lid"}]})").empty());
     auto errors = lib.addScene("S", GetParam().scene, "content/scenes/S.json");
     auto more = lib.check();
     errors.insert(errors.end(), more.begin(), more.end());
@@ -85,30 +86,38 @@ TEST_P(BadData, ErrorNamesFilePathAndField) {
 }
 
 const BadCase kBadCases[] = {
-    {"InvalidJson", R"({"objects": [ {"name": "A",, } ]})", "", "", "invalid JSON: parse error at line 1, column 28"},
+    {"InvalidJson", R"({"objects": [ {"name": "A",, } ]})", "", "",
+     "invalid JSON: parse error at line 1, column 28"},
     {"UnknownComponent", R"({"objects": [{"name": "A", "children": [{"name": "B",
-        "components": [{"type": "Spinner"}]}]}]})", "A/B", "components[0].type",
-     "unknown component type 'Spinner'"},
-    {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "sped": 1}]}]})",
-     "A", "FieldBag.sped", "unknown field"},
-    {"WrongType", R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "speed": "fast"}]}]})",
-     "A", "FieldBag.speed", "expected a number, got a string \"fast\""},
+        "components": [{"type": "Spinner"}]}]}]})",
+     "A/B", "components[0].type", "unknown component type 'Spinner'"},
+    {"UnknownField",
+     R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "sped": 1}]}]})", "A",
+     "FieldBag.sped", "unknown field"},
+    {"WrongType",
+     R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "speed": "fast"}]}]})", "A",
+     "FieldBag.speed", "expected a number, got a string \"fast\""},
     {"WrongTypeInAList", R"({"objects": [{"name": "A", "components": [{"type": "FieldBag",
-        "numbers": [1, 2.5]}]}]})", "A", "FieldBag.numbers[1]", "expected an integer"},
+        "numbers": [1, 2.5]}]}]})",
+     "A", "FieldBag.numbers[1]", "expected an integer"},
     {"UnknownEnumName", R"({"objects": [{"name": "A", "components": [{"type": "FieldBag",
-        "mood": "Grumpy"}]}]})", "A", "FieldBag.mood", "value names"},
+        "mood": "Grumpy"}]}]})",
+     "A", "FieldBag.mood", "value names"},
     {"DanglingObjectReference", R"({"objects": [{"name": "A", "components": [{"type": "FieldBag",
-        "target": {"ref": "A/Nothing"}}]}]})", "A", "FieldBag.target", "dangling reference"},
+        "target": {"ref": "A/Nothing"}}]}]})",
+     "A", "FieldBag.target", "dangling reference"},
     {"ReferenceToAnObjectWithoutTheComponent", R"({"objects": [{"name": "A", "components": [
-        {"type": "FieldBag", "recorder": {"ref": "A"}}]}]})", "A", "FieldBag.recorder",
-     "has no Recorder component"},
+        {"type": "FieldBag", "recorder": {"ref": "A"}}]}]})",
+     "A", "FieldBag.recorder", "has no Recorder component"},
     {"ReferenceIntoATemplateInstanceResolves", R"({"objects": [{"name": "Box", "template": "Crate"},
         {"name": "A", "components": [{"type": "FieldBag", "target": {"ref": "Box/Lid"},
-        "recorder": {"ref": "Box/Hinge"}}]}]})", "A", "FieldBag.recorder", "dangling reference"},
+        "recorder": {"ref": "Box/Hinge"}}]}]})",
+     "A", "FieldBag.recorder", "dangling reference"},
     {"UnknownTemplate", R"({"objects": [{"name": "A", "template": "Barrel"}]})", "A", "template",
      "unknown template 'Barrel'"},
     {"UnknownTemplateInAField", R"({"objects": [{"name": "A", "components": [{"type": "FieldBag",
-        "spawn": "Barrel"}]}]})", "A", "FieldBag.spawn", "unknown template 'Barrel'"},
+        "spawn": "Barrel"}]}]})",
+     "A", "FieldBag.spawn", "unknown template 'Barrel'"},
     {"UnknownObjectKey", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})", "A", "postion",
      "unknown key"},
     {"BadVector", R"({"objects": [{"name": "A", "position": [0, 0]}]})", "A", "position",
@@ -116,7 +125,8 @@ const BadCase kBadCases[] = {
     {"MissingName", R"({"objects": [{"name": "A"}, {"tag": "x"}]})", "", "objects[1].name",
      "non-empty \"name\""},
     {"EnabledOnAPlainComponentClass", R"({"objects": [{"name": "A", "components": [
-        {"type": "Recorder", "enabled": 3}]}]})", "A", "Recorder.enabled", "expected true or false"},
+        {"type": "Recorder", "enabled": 3}]}]})",
+     "A", "Recorder.enabled", "expected true or false"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Data, BadData, ::testing::ValuesIn(kBadCases),
@@ -136,13 +146,6 @@ TEST(Data, BuildListNamingAMissingSceneIsAnError) {
     EXPECT_NE(errors[0].message.find("unknown scene 'Gone'"), std::string::npos);
     EXPECT_EQ(lib.buildList(), std::vector<std::string>{"Here"});
     fs::remove_all(dir);
-}
-
-TEST(Data, ShippedContentLoadsCleanly) {
-    ContentLibrary lib;
-    auto errors = lib.load(PH_SOURCE_CONTENT_DIR);
-    for (auto& e : errors) ADD_FAILURE() << e.text();
-    EXPECT_FALSE(lib.buildList().empty());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ struct HookCase {
     std::vector<std::string> expected;
 };
 
-GameObject* WithRecorder(World& w, const char* name, GameObject* parent = nullptr, bool active = true) {
+GameObject* WithRecorder(World& w, const char* name, GameObject* parent = nullptr,
+                         bool active = true) {
     GameObject* g = w.CreateGameObject(name, parent, active);
     g->AddComponent<Recorder>();
     return g;
@@ -213,7 +214,8 @@ TEST(Lifecycle, HookThatThrowsIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(good->updates, 2);
     int errors = 0;
     for (auto& line : w.trace().lines())
-        if (line.find("Recorder.Update on 'Bad' threw: update failed") != std::string::npos) ++errors;
+        if (line.find("Recorder.Update on 'Bad' threw: update failed") != std::string::npos)
+            ++errors;
     EXPECT_EQ(errors, 2);
 }
 

@@ -213,7 +213,7 @@ TEST(TimedCalls, CancelAndFreeze) {
 // Cancels its own pending call from Update: the call is due this frame but must not run.
 class Canceller : public Recorder {
     PH_COMPONENT(Canceller, Recorder)
-public:
+  public:
     void Update() override {
         if (cancelNow) CancelInvoke("Ping");
     }
@@ -293,7 +293,8 @@ TEST_P(FixedSteps, AccumulateWithACatchUpCap) {
 }
 
 const StepCase kStepCases[] = {
-    {"SixtyHertzFramesCarryTheRemainder", {1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0},
+    {"SixtyHertzFramesCarryTheRemainder",
+     {1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0},
      {0, 1, 1, 1, 1, 1}},
     {"LongFrameRunsSeveral", {0.1}, {5}},
     {"SlowFrameIsCappedAndDropsItsBacklog", {1.0, 1 / 60.0}, {8, 0}},

@@ -19,7 +19,8 @@ std::shared_ptr<ContentLibrary> TwoScenes() {
         {"name": "Door", "tag": "Door"},
         {"name": "Door", "tag": "Door", "active": false},
         {"name": "Hall", "children": [{"name": "Door", "tag": "Door"}]}
-    ]})").empty());
+    ]})")
+                    .empty());
     EXPECT_TRUE(lib->addScene("Second", R"({"objects": [{"name": "Garden"}]})").empty());
     lib->setBuildList({"First", "Second"});
     return lib;
