@@ -29,7 +29,7 @@ std::string Slurp(const fs::path& p) {
 
 // A scratch folder per test, removed afterwards.
 class Sim : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("ph-sim-" + std::to_string(::getpid()) + "-" +
@@ -41,8 +41,8 @@ protected:
 
     SimRun run(const std::string& args) {
         fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        std::string cmd = std::string(PH_SIM_PATH) + " " + args + " >" + out.string() + " 2>" +
-                          err.string();
+        std::string cmd =
+            std::string(PH_SIM_PATH) + " " + args + " >" + out.string() + " 2>" + err.string();
         int status = std::system(cmd.c_str());
         SimRun r;
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -142,8 +142,8 @@ TEST_F(Sim, BrokenContentIsReportedWithFilePathAndField) {
 TEST_F(Sim, HelpDescribesTheOptions) {
     SimRun r = run("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* opt : {"--content", "--data-dir", "--seed", "--frame-time", "--scene", "--pref",
-                            "--seconds", "--trace", "--dump-state", "Exit status"})
+    for (const char* opt : {"--content", "--data-dir", "--seed", "--frame-time", "--scene",
+                            "--pref", "--seconds", "--trace", "--dump-state", "Exit status"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
