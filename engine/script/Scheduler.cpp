@@ -194,7 +194,8 @@ void Scheduler::stopAll(Component& owner) {
 }
 
 void Scheduler::invoke(Component& owner, std::string_view method, double delay) {
-    if (!owner.classInfo().findMethod(method)) {
+    const MethodFn* fn = owner.classInfo().findMethod(method);
+    if (!fn) {
         Log::Error("Trying to Invoke method: " + owner.classInfo().name() + "." +
                    std::string(method) + " couldn't be called.");
         return;
@@ -209,12 +210,20 @@ void Scheduler::invoke(Component& owner, std::string_view method, double delay) 
     }
     CallSlot& slot = calls_[index];
     slot.owner = owner.id();
-    slot.method = std::string(method);
+    slot.method.assign(method.data(), method.size());
+    slot.fn = fn;
     slot.live = true;
     ownerCalls(owner).push_back(index);
     ++liveCalls_;
-    scaled_.push(Entry{scaledNow_ + std::max(delay, 0.0), seq_++, frame_ + 1, true, index,
-                       slot.generation, 0});
+    Entry entry{
+        scaledNow_ + std::max(delay, 0.0), seq_++, frame_ + 1, true, index, slot.generation, 0};
+    // Calls due at once wait in a list for the next frame instead of passing through the heap;
+    // they are earlier than anything the heap holds for that frame, so due order is kept.
+    if (delay <= kDueEpsilon) {
+        soonCalls_.push_back(entry);
+    } else {
+        scaled_.push(entry);
+    }
 }
 
 void Scheduler::cancelInvoke(Component& owner) {
@@ -258,28 +267,29 @@ bool Scheduler::entryLive(const Entry& e) const {
 }
 
 void Scheduler::runCall(const Entry& e) {
+    // The call leaves the owner's pending list before it runs (IsInvoking is false inside it);
+    // its slot is recycled only afterwards, so the name stays readable for error reports.
     CallSlot& slot = calls_[e.index];
     ObjectId ownerId = slot.owner;
-    std::string method = std::move(slot.method);
+    const auto* fn = static_cast<const MethodFn*>(slot.fn);
     slot.live = false;
     if (++slot.generation == 0) slot.generation = 1;
-    freeCalls_.push_back(e.index);
     --liveCalls_;
-    Component* owner = ComponentOf(ownerId);
-    if (!owner) return;
-    eraseIndex(ownerCalls(*owner), e.index);
-    if (const MethodFn* fn = owner->classInfo().findMethod(method)) {
+    if (Component* owner = ComponentOf(ownerId)) {
+        eraseIndex(ownerCalls(*owner), e.index);
         try {
             (*fn)(*owner);
         } catch (const std::exception& ex) {
-            Log::Error("Exception in " + owner->classInfo().name() + "." + method + ": " +
-                       ex.what());
+            Log::Error("Exception in " + owner->classInfo().name() + "." + calls_[e.index].method +
+                       ": " + ex.what());
         }
     }
+    freeCalls_.push_back(e.index);
 }
 
 void Scheduler::drainHeap(Heap& heap, double now) {
-    std::vector<Entry> notYet;
+    std::vector<Entry>& notYet = notYet_;
+    notYet.clear();
     while (!heap.empty() && heap.top().due <= now + kDueEpsilon) {
         Entry e = heap.top();
         heap.pop();
@@ -295,32 +305,47 @@ void Scheduler::drainHeap(Heap& heap, double now) {
         }
     }
     for (const Entry& e : notYet) heap.push(e);
+    notYet.clear();
 }
 
 void Scheduler::drainList(std::vector<Entry>& list) {
     // Routines released while draining (a finished child's waiters) run in the same pass.
     for (bool progressed = true; progressed;) {
         progressed = false;
-        std::vector<Entry> batch;
-        batch.swap(list);
-        std::vector<Entry> keep;
-        for (const Entry& e : batch) {
+        batch_.clear();
+        batch_.swap(list);
+        keep_.clear();
+        for (const Entry& e : batch_) {
             if (!entryLive(e)) continue;
             if (e.minFrame > frame_) {
-                keep.push_back(e);
+                keep_.push_back(e);
                 continue;
             }
             progressed = true;
             resume(e.index);
         }
-        keep.insert(keep.end(), list.begin(), list.end());
-        list.swap(keep);
+        keep_.insert(keep_.end(), list.begin(), list.end());
+        list.swap(keep_);
     }
 }
 
 void Scheduler::runDue() {
     drainList(ready_);
-    if (!frozen_) drainHeap(scaled_, scaledNow_);
+    if (!frozen_) {
+        if (!soonCalls_.empty()) {
+            batch_.clear();
+            batch_.swap(soonCalls_);
+            for (const Entry& e : batch_) {
+                if (!entryLive(e)) continue;
+                if (e.minFrame > frame_) {
+                    soonCalls_.push_back(e);
+                } else {
+                    runCall(e);
+                }
+            }
+        }
+        drainHeap(scaled_, scaledNow_);
+    }
     drainHeap(realtime_, unscaledNow_);
 
     std::vector<Entry> batch;

@@ -67,6 +67,7 @@ class Scheduler {
         uint32_t generation = 1;
         ObjectId owner;
         std::string method;
+        const void* fn = nullptr;  // the class's MethodFn, found once at Invoke
         bool live = false;
     };
     // A queued resumption of a routine (kind Routine) or a timed call.
@@ -110,6 +111,10 @@ class Scheduler {
 
     Heap scaled_;
     Heap realtime_;
+    std::vector<Entry> soonCalls_;  // timed calls due at once: they run on the next frame
+    std::vector<Entry> notYet_;     // scratch buffers, kept to avoid allocating every frame
+    std::vector<Entry> batch_;
+    std::vector<Entry> keep_;
     std::vector<Entry> ready_;      // released waiters and next-frame waits
     std::vector<Entry> untilList_;  // wait-until routines
     std::vector<Entry> endOfFrame_;
