@@ -47,7 +47,7 @@ TEST(Trace, LogLinesAndTimeScaleChangesReachTheWorldsTrace) {
     Log::Warning("careful");
     Log::SetConsoleLevel(saved);
     w.setTimeScale(0);
-    w.setTimeScale(0);  // no change, no event
+    w.setTimeScale(0);   // no change, no event
     w.setTimeScale(-1);  // refused, logged
     const auto& l = w.trace().lines();
     ASSERT_EQ(l.size(), 4u);
