@@ -67,6 +67,9 @@ World::~World() {
     components_.clear();
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
     objects_.clear();
+    // Subsystems go after the objects, whose components may still talk to them while dying.
+    for (auto it = subsystems_.rbegin(); it != subsystems_.rend(); ++it) it->second.reset();
+    subsystems_.clear();
     CurrentSlot() = previous_;
     if (previous_) {
         World* prev = previous_;
@@ -542,6 +545,7 @@ void World::performSceneLoad(const std::string& name) {
     if (content_ && !content_->buildScene(*this, name)) {
         Log::Error("Scene '" + name + "' failed to build");
     }
+    onSceneLoaded.raise(name);
 }
 
 // ---------------------------------------------------------------- services

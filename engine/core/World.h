@@ -12,6 +12,7 @@
 #include "engine/core/ClassInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
+#include "engine/script/CallbackList.h"
 #include "engine/script/Dispatcher.h"
 #include "engine/script/Scheduler.h"
 
@@ -32,6 +33,16 @@ class ContentProvider {
     // Builds a copy of a template; nullptr (logged) when it is unknown or broken.
     virtual GameObject* instantiate(World& world, const TemplateRef& tmpl, GameObject* parent) = 0;
 };
+
+// Per-world state of an engine subsystem (the physics world, the navigation mesh, the audio
+// mixer...), created on first use by World::subsystem<T>() and destroyed after every object.
+class WorldSubsystem {
+  public:
+    virtual ~WorldSubsystem() = default;
+};
+
+template <class T>
+inline constexpr char kSubsystemKey = 0;  // its address identifies T's subsystem slot
 
 struct WorldSettings {
     double fixedDeltaTime = 0.02;   // s, one physics step
@@ -134,6 +145,25 @@ class World {
     // Tells every component the application was paused or resumed.
     void applicationPause(bool paused);
 
+    // The world's instance of a subsystem; T derives from WorldSubsystem and is constructible
+    // from World&. Created on first use.
+    template <class T>
+    T& subsystem() {
+        if (T* existing = findSubsystem<T>()) return *existing;
+        subsystems_.emplace_back(&kSubsystemKey<T>, std::make_unique<T>(*this));
+        return static_cast<T&>(*subsystems_.back().second);
+    }
+    // The world's instance of a subsystem if it has been created, else nullptr.
+    template <class T>
+    T* findSubsystem() const {
+        for (auto& [k, s] : subsystems_)
+            if (k == &kSubsystemKey<T>) return static_cast<T*>(s.get());
+        return nullptr;
+    }
+
+    // Raised after a scene's objects are built and awake (name of the scene).
+    CallbackList<const std::string&> onSceneLoaded;
+
   private:
     friend class GameObject;
     friend class Transform;
@@ -192,6 +222,7 @@ class World {
     std::unique_ptr<Random> random_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<SettingsStore> store_;
+    std::vector<std::pair<const void*, std::unique_ptr<WorldSubsystem>>> subsystems_;
     World* previous_ = nullptr;
 };
 

@@ -140,3 +140,28 @@ TEST(Instantiate, CopiesAreFreshAndTheirReferencesPointIntoTheCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counter : ph::WorldSubsystem {
+    explicit Counter(ph::World&) {}
+    int loads = 0;
+};
+
+TEST(Scenes, SubsystemsLiveWithTheirWorldAndHearSceneLoads) {
+    World w;
+    w.setContent(TwoScenes());
+    EXPECT_EQ(w.findSubsystem<Counter>(), nullptr);
+    Counter& c = w.subsystem<Counter>();
+    EXPECT_EQ(&w.subsystem<Counter>(), &c);
+    w.onSceneLoaded.add([&](const std::string& name) {
+        EXPECT_NE(w.Find(name == "First" ? "Keeper" : "Garden"), nullptr) << "objects are built";
+        ++c.loads;
+    });
+    w.loadSceneNow("First");
+    w.LoadScene("Second");
+    w.step(1.0 / 60);
+    EXPECT_EQ(c.loads, 2);
+}
+
+}  // namespace
