@@ -1,6 +1,8 @@
 // prankhouse-sim: options, start-up, the frame loop and the state dump.
 #include "app/sim/Simulator.h"
 
+#include "app/sim/Scenario.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Globals.h"
@@ -47,6 +50,11 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
     app.add_option("--clock", o.clockStart,
                    "start of the injected wall clock, as yyyy-MM-ddTHH:mm:ss.fffffff+hh:mm")
         ->capture_default_str();
+    app.add_option("--level", o.level, "start the gameplay scene on episode EP, level N (EP:N)");
+    app.add_option("--set", o.set,
+                   "game-wide value set before start: Name=V (Constant.ReplayLevel=3)");
+    app.add_option("--scenario", o.scenarioPath,
+                   "a scenario file: timed steps and expectations on the trace (see README)");
     app.footer("Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input.\n");
     try {
         app.parse(argc, argv);
@@ -60,7 +68,14 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
         return kBadInput;
     }
     stop = false;
+    o.seedGiven = app.count("--seed") > 0;
+    o.sceneGiven = app.count("--scene") > 0;
     return kOk;
+}
+
+LevelStarter& GameLevelStarter() {
+    static LevelStarter starter;
+    return starter;
 }
 
 namespace {
@@ -205,7 +220,49 @@ class Output {
 
 }  // namespace
 
-int RunSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
+int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) {
+    SimOptions o = given;
+    std::optional<Scenario> scenario;
+    if (!o.scenarioPath.empty()) {
+        std::string error;
+        scenario = LoadScenario(o.scenarioPath, error);
+        if (!scenario) {
+            err << "prankhouse-sim: " << error << "\n";
+            return kBadInput;
+        }
+        // The scenario's own start-up, unless the command line says otherwise.
+        if (scenario->seed && !o.seedGiven) o.seed = *scenario->seed;
+        if (!o.sceneGiven && o.level.empty()) {
+            if (!scenario->startScene.empty()) o.scene = scenario->startScene;
+            if (scenario->startLevel)
+                o.level = std::to_string(scenario->startLevel->first) + ":" +
+                          std::to_string(scenario->startLevel->second);
+        }
+        o.prefs.insert(o.prefs.begin(), scenario->prefs.begin(), scenario->prefs.end());
+        for (auto& [name, value] : scenario->set) o.set.insert(o.set.begin(), name + "=" + value);
+    }
+    std::optional<std::pair<int, int>> level;
+    if (!o.level.empty()) {
+        level = ParseLevel(o.level);
+        if (!level) {
+            err << "prankhouse-sim: --level '" << o.level << "': expected EP:N, e.g. 1:1\n";
+            return kBadInput;
+        }
+        if (!GameLevelStarter()) {
+            err << "prankhouse-sim: --level: this build has no game to start a level in\n";
+            return kBadInput;
+        }
+    }
+    for (const std::string& s : o.set) {
+        auto eq = s.find('=');
+        std::string problem = eq == std::string::npos || eq == 0
+                                  ? "expected Name=V"
+                                  : ph::Globals::set(s.substr(0, eq), s.substr(eq + 1));
+        if (!problem.empty()) {
+            err << "prankhouse-sim: --set '" << s << "': " << problem << "\n";
+            return kBadInput;
+        }
+    }
     auto clockStart = ph::ParseRoundTrip(o.clockStart);
     if (!clockStart) {
         err << "prankhouse-sim: --clock '" << o.clockStart
@@ -269,13 +326,24 @@ int RunSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
         }
         if (code == kOk) {
             world.setContent(content);
-            world.loadSceneNow(scene);
+            if (level) {
+                if (!GameLevelStarter()(world, level->first, level->second, error)) {
+                    err << "prankhouse-sim: --level '" << o.level << "': " << error << "\n";
+                    code = kBadInput;
+                }
+            } else {
+                world.loadSceneNow(scene);
+            }
+        }
+        if (code == kOk) {
             auto& clock = static_cast<ph::ManualClock&>(world.clock());
-            const auto frames = static_cast<long>(std::ceil(o.seconds / o.frameTime - 1e-9));
-            for (long f = 0; f < frames; ++f) {
+            const std::function<void()> frame = [&] {
                 clock.advance(o.frameTime);
                 world.step(o.frameTime);
-            }
+            };
+            if (scenario) code = RunScenario(world, *scenario, frame, err);
+            const auto frames = static_cast<long>(std::ceil(o.seconds / o.frameTime - 1e-9));
+            for (long f = 0; f < frames && code == kOk; ++f) frame();
             if (std::ostream* s = dump.stream()) WriteState(*s, DumpState(world));
         }
         if (std::ostream* s = trace.stream()) s->flush();

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+namespace ph {
+class World;
+}
 
 namespace phsim {
 
@@ -22,7 +27,15 @@ struct SimOptions {
     std::string tracePath;           // "-" for stdout, empty for none
     std::string dumpPath;            // "-" for stdout, empty for none
     std::string clockStart = "2026-01-01T09:00:00.0000000+00:00";  // the injected wall clock
+    std::string level;                           // "EP:N": start the gameplay on that level
+    std::vector<std::string> set;                // "Name=V": game-wide values
+    std::string scenarioPath;                    // a scenario to run before --seconds
+    bool seedGiven = false, sceneGiven = false;  // given on the command line
 };
+
+// Starts the gameplay scene on an episode and level, as the menu would; filled in by the game.
+using LevelStarter = std::function<bool(ph::World&, int episode, int level, std::string& error)>;
+LevelStarter& GameLevelStarter();
 
 // Parses the command line; returns an exit code when the run should stop now (help, bad input).
 int ParseCommandLine(int argc, char** argv, SimOptions& options, std::ostream& out,

@@ -1,0 +1,422 @@
+// Scenario files: parsing with errors that name the step and field, and the step runner.
+#include "app/sim/Scenario.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "engine/core/Globals.h"
+#include "engine/core/World.h"
+#include "engine/store/SettingsStore.h"
+
+namespace phsim {
+
+using nlohmann::json;
+
+struct Step {
+    std::string kind;
+    json args;
+    std::string where;  // "steps[3]"
+};
+
+struct ScenarioSteps {
+    std::vector<Step> steps;
+};
+
+// Runs a scenario step that needs the UI or input model; registered by the layer that has them.
+using InputStep =
+    std::function<bool(ph::World&, const std::string& kind, const json& args, std::string& error)>;
+
+namespace {
+
+std::string Describe(const json& v) {
+    std::string s = v.dump();
+    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+}
+
+bool IsVec(const json& v, size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (auto& e : v)
+        if (!e.is_number()) return false;
+    return true;
+}
+
+// Checks one step's fields; returns an error message naming the field, or empty.
+std::string CheckStep(const json& s, Step& out) {
+    if (!s.is_object() || s.empty()) return "expected a step object, got " + Describe(s);
+    static const char* kinds[] = {"wait",  "wait_real", "wait_frames", "press",
+                                  "hold",  "tap",       "place",       "load",
+                                  "until", "expect",    "expect_none", "expect_state"};
+    for (const char* k : kinds)
+        if (s.contains(k)) out.kind = k;
+    if (out.kind.empty()) return "unknown step (keys: " + Describe(s) + ")";
+    out.args = s;
+    const json& v = s[out.kind];
+    auto allowed = [&](std::initializer_list<const char*> keys) -> std::string {
+        for (auto it = s.begin(); it != s.end(); ++it) {
+            bool ok = it.key() == out.kind;
+            for (const char* k : keys) ok |= it.key() == k;
+            if (!ok) return it.key() + ": unknown key for a " + out.kind + " step";
+        }
+        return {};
+    };
+    const std::string& k = out.kind;
+    if (k == "wait" || k == "wait_real") {
+        if (!v.is_number() || v.get<double>() < 0) return k + ": expected seconds >= 0";
+        return allowed({});
+    }
+    if (k == "wait_frames") {
+        if (!v.is_number_integer() || v.get<int64_t>() < 0) return k + ": expected frames >= 0";
+        return allowed({});
+    }
+    if (k == "press" || k == "tap" || k == "load") {
+        if (!v.is_string() || v.get<std::string>().empty()) return k + ": expected a name";
+        return allowed({});
+    }
+    if (k == "hold") {
+        if (!v.is_object() || v.empty())
+            return "hold: expected {\"move\": [x, y], \"look\": [x, y]}";
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (!IsVec(it.value(), 2)) return "hold." + it.key() + ": expected [x, y]";
+        if (!s.contains("for") || !s["for"].is_number() || s["for"].get<double>() < 0)
+            return "for: expected seconds >= 0";
+        return allowed({"for"});
+    }
+    if (k == "place") {
+        if (!v.is_string() || v.get<std::string>().empty()) return "place: expected an object name";
+        if (!s.contains("at") || !IsVec(s["at"], 3)) return "at: expected [x, y, z]";
+        if (s.contains("yaw") && !s["yaw"].is_number()) return "yaw: expected degrees";
+        return allowed({"at", "yaw"});
+    }
+    if (k == "until" || k == "expect" || k == "expect_none") {
+        if (!v.is_object() || v.empty()) return k + ": expected an object of trace fields";
+        if (k == "until") {
+            if (!s.contains("timeout") || !s["timeout"].is_number() ||
+                s["timeout"].get<double>() <= 0)
+                return "timeout: expected seconds > 0";
+            return allowed({"timeout"});
+        }
+        if (k == "expect_none") {
+            if (!s.contains("for") || !s["for"].is_number() || s["for"].get<double>() < 0)
+                return "for: expected seconds >= 0";
+            return allowed({"for"});
+        }
+        return allowed({});
+    }
+    if (k == "expect_state") {
+        if (!v.is_object() || v.empty()) return "expect_state: expected an object of values";
+        return allowed({});
+    }
+    return "unknown step";
+}
+
+bool Same(const json& want, const json& got) {
+    if (want.is_number() && got.is_number())
+        return std::fabs(want.get<double>() - got.get<double>()) < 1e-6;
+    return want == got;
+}
+
+bool Matches(const json& pattern, const json& event) {
+    for (auto it = pattern.begin(); it != pattern.end(); ++it) {
+        auto f = event.find(it.key());
+        if (f == event.end() || !Same(it.value(), *f)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> ParseLevel(const std::string& text) {
+    auto colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    try {
+        size_t a = 0, b = 0;
+        int ep = std::stoi(text.substr(0, colon), &a);
+        int lv = std::stoi(text.substr(colon + 1), &b);
+        if (a != colon || b != text.size() - colon - 1 || ep < 1 || lv < 1) return std::nullopt;
+        return std::make_pair(ep, lv);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the scenario";
+        return std::nullopt;
+    }
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::parse_error& e) {
+        std::string msg = e.what();
+        if (auto p = msg.find("] "); p != std::string::npos) msg = msg.substr(p + 2);
+        error = path + ": invalid JSON: " + msg;
+        return std::nullopt;
+    }
+    auto fail = [&](const std::string& field, const std::string& msg) {
+        error = path + ": " + field + ": " + msg;
+        return std::nullopt;
+    };
+    if (!doc.is_object()) return fail("", "a scenario is a JSON object");
+    Scenario sc;
+    sc.file = path;
+    auto steps = std::make_shared<ScenarioSteps>();
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        if (key == "name") {
+            if (!v.is_string()) return fail("name", "expected a string");
+            sc.name = v.get<std::string>();
+        } else if (key == "seed") {
+            if (!v.is_number_unsigned()) return fail("seed", "expected a whole number >= 0");
+            sc.seed = v.get<uint64_t>();
+        } else if (key == "start") {
+            if (!v.is_object())
+                return fail("start", "expected {\"scene\": NAME} or {\"level\": \"EP:N\"}");
+            for (auto s = v.begin(); s != v.end(); ++s) {
+                if (s.key() == "scene" && s.value().is_string()) {
+                    sc.startScene = s.value().get<std::string>();
+                } else if (s.key() == "level" && s.value().is_string()) {
+                    sc.startLevel = ParseLevel(s.value().get<std::string>());
+                    if (!sc.startLevel)
+                        return fail("start.level", "expected \"EP:N\", e.g. \"1:1\"");
+                } else {
+                    return fail("start." + s.key(),
+                                "expected \"scene\": NAME or \"level\": \"EP:N\"");
+                }
+            }
+        } else if (key == "prefs") {
+            if (!v.is_object()) return fail("prefs", "expected an object of key: value");
+            for (auto p = v.begin(); p != v.end(); ++p) {
+                if (p.value().is_number_integer()) {
+                    sc.prefs.push_back(p.key() +
+                                       "=int:" + std::to_string(p.value().get<int64_t>()));
+                } else if (p.value().is_string()) {
+                    sc.prefs.push_back(p.key() + "=" + p.value().get<std::string>());
+                } else {
+                    return fail("prefs." + p.key(),
+                                "expected an integer or \"int:V\", \"float:V\", \"str:V\"");
+                }
+            }
+        } else if (key == "set") {
+            if (!v.is_object()) return fail("set", "expected an object of name: value");
+            for (auto p = v.begin(); p != v.end(); ++p)
+                sc.set.emplace_back(p.key(), p.value().is_string() ? p.value().get<std::string>()
+                                                                   : p.value().dump());
+        } else if (key == "steps") {
+            if (!v.is_array()) return fail("steps", "expected an array of steps");
+            for (size_t i = 0; i < v.size(); ++i) {
+                Step step;
+                step.where = "steps[" + std::to_string(i) + "]";
+                std::string msg = CheckStep(v[i], step);
+                if (!msg.empty()) return fail(step.where, msg);
+                steps->steps.push_back(std::move(step));
+            }
+        } else {
+            return fail(key, "unknown key (expected name, seed, start, prefs, set, steps)");
+        }
+    }
+    sc.steps = steps;
+    return sc;
+}
+
+InputStep& InputStepHandler() {
+    static InputStep handler;
+    return handler;
+}
+
+namespace {
+
+// Finds an object by name, inactive ones included (the first in creation order).
+ph::GameObject* AnyObject(ph::World& world, const std::string& name) {
+    for (auto& g : world.allObjects())
+        if (!g->isDestroyPending() && (g->name() == name || g->path() == name)) return g.get();
+    return nullptr;
+}
+
+class Runner {
+  public:
+    Runner(ph::World& world, const Scenario& sc, const std::function<void()>& frame)
+        : world_(world), sc_(sc), frame_(frame) {
+        world_.trace().setKeepLines(true);
+    }
+
+    int run(std::ostream& err) {
+        const auto& steps = sc_.steps->steps;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const Step& s = steps[i];
+            std::string failure = runStep(s);
+            if (!failure.empty()) {
+                world_.trace()
+                    .event("scenario")
+                    .integer("step", static_cast<int64_t>(i))
+                    .str("result", "fail")
+                    .str("message", failure);
+                err << "prankhouse-sim: " << sc_.file << ": " << s.where << " (" << s.kind
+                    << "): " << failure << "\n";
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+  private:
+    // Game seconds pass at the time scale; a frozen game would never finish a wait, so every wait
+    // also gives up after a generous amount of real time.
+    bool runGameSeconds(double seconds, const std::function<bool()>& stop = {}) {
+        const double target = world_.time() + seconds;
+        const double realLimit = world_.unscaledTime() + seconds * 20 + 60;
+        while (world_.time() + 1e-9 < target) {
+            if (world_.unscaledTime() > realLimit) return false;
+            frame_();
+            if (stop && stop()) return true;
+        }
+        return true;
+    }
+
+    const json& event(size_t i) {
+        while (parsed_.size() <= i)
+            parsed_.push_back(json::parse(world_.trace().lines()[parsed_.size()]));
+        return parsed_[i];
+    }
+    bool anyMatch(const json& pattern, size_t from) {
+        for (size_t i = from; i < world_.trace().lines().size(); ++i)
+            if (Matches(pattern, event(i))) return true;
+        return false;
+    }
+
+    std::string runStep(const Step& s) {
+        const json& v = s.args[s.kind];
+        const std::string& k = s.kind;
+        if (k == "wait") {
+            if (!runGameSeconds(v.get<double>()))
+                return "game time stopped advancing (time scale 0?); use wait_real";
+            return {};
+        }
+        if (k == "wait_real") {
+            const double target = world_.unscaledTime() + v.get<double>();
+            while (world_.unscaledTime() + 1e-9 < target) frame_();
+            return {};
+        }
+        if (k == "wait_frames") {
+            for (int64_t n = v.get<int64_t>(); n > 0; --n) frame_();
+            return {};
+        }
+        if (k == "load") {
+            world_.LoadScene(v.get<std::string>());
+            return {};
+        }
+        if (k == "place") {
+            ph::GameObject* g = AnyObject(world_, v.get<std::string>());
+            if (!g) return "no object named '" + v.get<std::string>() + "'";
+            const json& at = s.args["at"];
+            g->transform().setPosition(
+                {at[0].get<float>(), at[1].get<float>(), at[2].get<float>()});
+            if (s.args.contains("yaw"))
+                g->transform().setRotation(ph::Quat::Euler(0, s.args["yaw"].get<float>(), 0));
+            return {};
+        }
+        if (k == "press" || k == "tap" || k == "hold") {
+            if (!InputStepHandler()) return "this build has no UI or input model to " + k + " with";
+            std::string error;
+            if (!InputStepHandler()(world_, k, s.args, error)) return error;
+            return {};
+        }
+        if (k == "until") {
+            size_t from = lineCountAtStepStart();
+            if (anyMatch(v, from)) return {};
+            size_t scanned = from;
+            bool found = false;
+            runGameSeconds(s.args["timeout"].get<double>(), [&] {
+                found = anyMatch(v, scanned);
+                scanned = world_.trace().lines().size();
+                return found;
+            });
+            if (!found)
+                return "no event " + v.dump() + " within " + s.args["timeout"].dump() + " s";
+            return {};
+        }
+        if (k == "expect") {
+            if (!anyMatch(v, 0)) return "no event " + v.dump() + " has happened";
+            return {};
+        }
+        if (k == "expect_none") {
+            size_t from = world_.trace().lines().size();
+            runGameSeconds(s.args["for"].get<double>());
+            for (size_t i = from; i < world_.trace().lines().size(); ++i)
+                if (Matches(v, event(i))) return "unexpected event " + world_.trace().lines()[i];
+            return {};
+        }
+        if (k == "expect_state") return checkState(v);
+        return "unknown step";
+    }
+
+    size_t lineCountAtStepStart() const { return world_.trace().lines().size(); }
+
+    std::string checkState(const json& want) {
+        for (auto it = want.begin(); it != want.end(); ++it) {
+            const std::string& key = it.key();
+            const json& value = it.value();
+            json got;
+            if (key == "scene") {
+                got = world_.activeSceneName();
+            } else if (key.rfind("prefs.", 0) == 0) {
+                std::string pref = key.substr(6);
+                got = nullptr;
+                for (const ph::StoreEntry& e : world_.store().entries()) {
+                    if (e.key != pref) continue;
+                    if (e.type == ph::StoreType::Int) got = e.i;
+                    if (e.type == ph::StoreType::Float) got = e.f;
+                    if (e.type == ph::StoreType::String) got = e.s;
+                }
+            } else if (key.rfind("object.", 0) == 0) {
+                std::string rest = key.substr(7);
+                auto dot = rest.rfind('.');
+                if (dot == std::string::npos)
+                    return key + ": expected object.NAME.active or .position";
+                std::string name = rest.substr(0, dot), prop = rest.substr(dot + 1);
+                ph::GameObject* g = AnyObject(world_, name);
+                if (!g) return key + ": no object named '" + name + "'";
+                if (prop == "active") {
+                    got = g->activeSelf();
+                } else if (prop == "position") {
+                    ph::Vec3 p = g->transform().position();
+                    if (!IsVec(value, 3)) return key + ": expected [x, y, z]";
+                    ph::Vec3 w{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+                    if (ph::Distance(p, w) > 0.05f)
+                        return key + ": is [" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                               ", " + std::to_string(p.z) + "], expected " + value.dump();
+                    continue;
+                } else {
+                    return key + ": expected object.NAME.active or .position";
+                }
+            } else {
+                auto& globals = ph::Globals::all();
+                auto g = globals.find(key);
+                if (g == globals.end()) return key + ": unknown game-wide value";
+                got = json::parse(g->second.get());
+            }
+            if (!Same(value, got)) return key + " is " + got.dump() + ", expected " + value.dump();
+        }
+        return {};
+    }
+
+    ph::World& world_;
+    const Scenario& sc_;
+    const std::function<void()>& frame_;
+    std::vector<json> parsed_;
+};
+
+}  // namespace
+
+int RunScenario(ph::World& world, const Scenario& scenario, const std::function<void()>& frame,
+                std::ostream& err) {
+    Runner runner(world, scenario, frame);
+    return runner.run(err);
+}
+
+}  // namespace phsim

@@ -1,0 +1,105 @@
+// Scenarios through the simulator: every shipped scenario holds, a failed expectation exits 1
+// naming the step, malformed files exit 2 naming the step and field.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string err;
+};
+
+Result RunSim(const std::string& args, const fs::path& scratch) {
+    fs::path errFile = scratch / "stderr";
+    std::string cmd = std::string(PH_SIM_PATH) + " " + args + " >/dev/null 2>" + errFile.string();
+    int status = std::system(cmd.c_str());
+    std::ifstream in(errFile);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+}
+
+class Scenarios : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("ph-scn-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path write(const std::string& text) {
+        fs::path p = dir_ / "scenario.json";
+        std::ofstream(p) << text;
+        return p;
+    }
+    fs::path dir_;
+};
+
+TEST_F(Scenarios, EveryShippedScenarioHolds) {
+    int count = 0;
+    for (auto& entry : fs::directory_iterator(fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios")) {
+        if (entry.path().extension() != ".json") continue;
+        ++count;
+        Result r = RunSim("--scenario " + entry.path().string(), dir_);
+        EXPECT_EQ(r.code, 0) << entry.path() << "\n" << r.err;
+    }
+    EXPECT_GT(count, 0);
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    int code;
+    const char* message;
+};
+
+class ScenarioOutcome : public Scenarios, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ScenarioOutcome, ExitCodeAndMessage) {
+    Result r = RunSim("--scenario " + write(GetParam().text).string(), dir_);
+    EXPECT_EQ(r.code, GetParam().code) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+const Case kCases[] = {
+    {"UntilTimesOut", R"({"steps": [{"until": {"kind": "log", "text": "never"}, "timeout": 0.5}]})",
+     1, "steps[0] (until): no event"},
+    {"ExpectOfSomethingThatDidNotHappen",
+     R"({"steps": [{"wait": 0.1}, {"expect": {"kind": "scene", "name": "DemoYard"}}]})", 1,
+     "steps[1] (expect)"},
+    {"ExpectNoneSeesTheEvent",
+     R"({"steps": [{"expect_none": {"kind": "log", "text": "Blink 1 of 4"}, "for": 1}]})", 1,
+     "unexpected event"},
+    {"StateMismatch", R"({"prefs": {"DemoVisits": 1}, "steps": [{"wait": 0.1},
+        {"expect_state": {"prefs.DemoVisits": 5}}]})",
+     1, "prefs.DemoVisits is 2, expected 5"},
+    {"PositionMismatch", R"({"steps": [{"expect_state": {"object.Fan.position": [0, 0, 0]}}]})", 1,
+     "object.Fan.position"},
+    {"PlaceUnknownObject", R"({"steps": [{"place": "Ghost", "at": [0, 0, 0]}]})", 1,
+     "no object named 'Ghost'"},
+    {"InvalidJson", R"({"steps": [)", 2, "invalid JSON"},
+    {"UnknownStep", R"({"steps": [{"jump": 1}]})", 2, "steps[0]: unknown step"},
+    {"WaitNeedsSeconds", R"({"steps": [{"wait": "soon"}]})", 2, "steps[0]: wait: expected seconds"},
+    {"HoldNeedsAxes", R"({"steps": [{"hold": {"move": [1]}, "for": 1}]})", 2,
+     "steps[0]: hold.move: expected [x, y]"},
+    {"UntilNeedsTimeout", R"({"steps": [{"until": {"kind": "log"}}]})", 2,
+     "steps[0]: timeout: expected seconds"},
+    {"UnknownTopLevelKey", R"({"stpes": []})", 2, "stpes: unknown key"},
+    {"BadLevel", R"({"start": {"level": "one"}})", 2, "start.level"},
+    {"BadPref", R"({"prefs": {"A": 1.5}})", 2, "prefs.A"},
+    {"UnknownGlobal", R"({"set": {"Constant.Nope": 1}})", 2, "unknown game-wide value"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioOutcome, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
