@@ -1,0 +1,49 @@
+// Game-wide values that carry the episode, level and outcome from scene to scene, the tag and
+// scene name tables, and the analytics helpers every behaviour uses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class Constant {
+  public:
+    static int CurrLevel;  // level being played, from 1 (0 before the menu sets one)
+    static int CurrEP;     // current episode, 1 to 3
+    static int
+        ReplayLevel;  // level to build at the next gameplay load instead of the stored one; 0: none
+    static bool LevelWinFailDone;  // the current level has been won or failed
+    static int HintCount;          // index of the last hint revealed in this level; -1: none
+    static int Count;              // assistant start counter
+    static int levelValue;         // working copy of the level-locking index
+
+    static constexpr const char* World = "Neighbour";
+    static constexpr const char* Point = "Episode";
+    static constexpr const char* Phase = "Level";
+    static constexpr const char* doorLockTrigger_Hint = "Door is locked";
+
+    struct TAG {
+        static constexpr const char* PLAYER = "Player";
+        static constexpr const char* DISABLESIGHT = "DisableSight";
+        static constexpr const char* ENEMY = "Enemy";
+        static constexpr const char* POOL_HANDLER = "PoolHandler";
+        static constexpr const char* HUD = "HUD";
+        static constexpr const char* WAY_POINT = "WayPoint";
+        static constexpr const char* CineCam = "CineCam";
+        static constexpr const char* COLLECTABLE = "Collectable";
+        static constexpr const char* DOOR = "Door";
+        static constexpr const char* HIDE_COl = "HideCollider";
+        static constexpr const char* PLAYER_CAM = "PlayerCam";
+        static constexpr const char* DESTRUCTABLE = "Destructable";
+        static constexpr const char* MANAGER = "Manager";
+        static constexpr const char* HINT = "Hint";
+        static constexpr const char* NPC = "NPC";
+        static constexpr const char* Penelope = "Penelope";
+        static constexpr const char* Manager = "Manager";
+    };
+
+    struct SCENE {
+        static constexpr const char* MAIN_MENU = "Menu";
+        static constexpr const char* GAME_PLAY = "GamePlay";
+        static constexpr const char* GAME_PLAY_SCIENTIST = "CrazyScientistGamePlay";
+    };
+};
