@@ -33,6 +33,8 @@ class TraceEvent {
     TraceEvent& vec3(std::string_view key, float x, float y, float z);
     TraceEvent& raw(std::string_view key, std::string_view json);  // already-encoded JSON value
     void send();
+    // The complete line as it is (or would be) emitted.
+    std::string line() const { return text_ + "}"; }
 
   private:
     void key(std::string_view k);

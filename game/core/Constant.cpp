@@ -1,7 +1,12 @@
 // Game-wide values, named for the simulator's --set and state dumps.
 #include "game/core/Constant.h"
 
+#include <algorithm>
+
 #include "engine/core/Globals.h"
+#include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
+#include "game/services/FBAnalyticsManager.h"
 
 int Constant::CurrLevel = 0;
 int Constant::CurrEP = 0;
@@ -23,3 +28,37 @@ namespace {
     return true;
 }();
 }  // namespace
+
+namespace {
+// The social logger, when the scene has one; its absence loses only the social copy.
+void ToSocial(const std::string& name) {
+    if (FBAnalyticsManager* fb = FBAnalyticsManager::Instance.get()) {
+        fb->LogDesignEvent(name);
+    } else {
+        ph::Log::Warning("No social logger in the scene; not sent to it: " + name);
+    }
+}
+}  // namespace
+
+void Constant::LogDesignEvent(const std::string& eventName) {
+    std::string social = eventName;
+    std::replace(social.begin(), social.end(), ':', '_');
+    ToSocial(social);
+    ph::GameAnalytics::NewDesignEvent(eventName);
+}
+
+void Constant::LogProgressionEvent(const std::string& status, const std::string& world,
+                                   const std::string& point, const std::string& phase, int prize) {
+    ToSocial(status + "_" + phase);
+    ph::GAProgressionStatus code = status == "Start"      ? ph::GAProgressionStatus::Start
+                                   : status == "Complete" ? ph::GAProgressionStatus::Complete
+                                   : status == "Fail"     ? ph::GAProgressionStatus::Fail
+                                                          : ph::GAProgressionStatus::Undefined;
+    const std::string episodePoint = point + std::to_string(CurrEP);
+    ph::Log::Info("Prog:: " + status + ":" + episodePoint + ":" + phase);
+    ph::GameAnalytics::NewProgressionEvent(code, world, episodePoint, phase, prize);
+}
+
+void Constant::LogProgressionEvent(const std::string& eventName) {
+    ph::Log::Info("event Is:: " + eventName);
+}

@@ -21,6 +21,14 @@ class Constant {
     static constexpr const char* Phase = "Level";
     static constexpr const char* doorLockTrigger_Hint = "Door is locked";
 
+    // One design event to both analytics services (the social one with ':' turned into '_').
+    static void LogDesignEvent(const std::string& eventName);
+    // One progression event: status "Start", "Complete" or "Fail"; point gets CurrEP appended.
+    static void LogProgressionEvent(const std::string& status, const std::string& world,
+                                    const std::string& point, const std::string& phase, int prize);
+    // Only a log line ("event Is:: " + name).
+    static void LogProgressionEvent(const std::string& eventName);
+
     struct TAG {
         static constexpr const char* PLAYER = "Player";
         static constexpr const char* DISABLESIGHT = "DisableSight";
