@@ -88,6 +88,17 @@ TEST_F(Sim, TheDataFolderKeepsTheStoreBetweenRuns) {
     EXPECT_EQ(nlohmann::json::parse(second.out)["prefs"]["DemoVisits"], 2);
 }
 
+TEST_F(Sim, ACorruptStoreIsReportedAndSetAsideNotEmptied) {
+    fs::create_directories(dir_ / "data");
+    const std::string garbage = "this is not a settings store, but somebody's progress";
+    std::ofstream(dir_ / "data" / "prefs.sqlite") << garbage;
+    SimRun r = run("--data-dir " + (dir_ / "data").string() + " --seconds 0.1 --trace -");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(R"("kind":"store","status":"recovered")"), std::string::npos);
+    EXPECT_NE(r.err.find("prefs.sqlite"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "data" / "prefs.sqlite.corrupt-1"), garbage);
+}
+
 TEST_F(Sim, DumpStateHasPrefsSceneAndObjects) {
     SimRun r = run("--seconds 1 --dump-state - --pref A=float:0.5 --pref B=str:x --pref C=4");
     ASSERT_EQ(r.code, 0) << r.err;
