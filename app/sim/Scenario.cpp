@@ -9,7 +9,10 @@
 
 #include "engine/core/Globals.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/Joystick.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UI.h"
 
 namespace phsim {
 
@@ -224,11 +227,6 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
     return sc;
 }
 
-InputStep& InputStepHandler() {
-    static InputStep handler;
-    return handler;
-}
-
 namespace {
 
 // Finds an object by name, inactive ones included (the first in creation order).
@@ -267,11 +265,13 @@ class Runner {
   private:
     // Game seconds pass at the time scale; a frozen game would never finish a wait, so every wait
     // also gives up after a generous amount of real time.
-    bool runGameSeconds(double seconds, const std::function<bool()>& stop = {}) {
+    bool runGameSeconds(double seconds, const std::function<bool()>& stop = {},
+                        const std::function<void()>& beforeFrame = {}) {
         const double target = world_.time() + seconds;
         const double realLimit = world_.unscaledTime() + seconds * 20 + 60;
         while (world_.time() + 1e-9 < target) {
             if (world_.unscaledTime() > realLimit) return false;
+            if (beforeFrame) beforeFrame();
             frame_();
             if (stop && stop()) return true;
         }
@@ -320,12 +320,17 @@ class Runner {
                 g->transform().setRotation(ph::Quat::Euler(0, s.args["yaw"].get<float>(), 0));
             return {};
         }
-        if (k == "press" || k == "tap" || k == "hold") {
-            if (!InputStepHandler()) return "this build has no UI or input model to " + k + " with";
+        if (k == "press") {
             std::string error;
-            if (!InputStepHandler()(world_, k, s.args, error)) return error;
+            if (!ph::UI::Press(world_, v.get<std::string>(), error)) return error;
             return {};
         }
+        if (k == "tap") {
+            std::string error;
+            if (!ph::Input::Tap(world_, v.get<std::string>(), error)) return error;
+            return {};
+        }
+        if (k == "hold") return hold(v, s.args["for"].get<double>());
         if (k == "until") {
             size_t from = lineCountAtStepStart();
             if (anyMatch(v, from)) return {};
@@ -353,6 +358,27 @@ class Runner {
         }
         if (k == "expect_state") return checkState(v);
         return "unknown step";
+    }
+
+    // Holds each named joystick at its deflection for `seconds` of game time, pressing it again
+    // before every frame (the game may hide and show its joystick meanwhile), then lets go.
+    std::string hold(const json& axes, double seconds) {
+        std::vector<std::pair<std::string, std::pair<float, float>>> holds;
+        for (auto it = axes.begin(); it != axes.end(); ++it) {
+            if (!ph::Joystick::Find(world_, it.key()))
+                return "no active joystick with role '" + it.key() + "'";
+            holds.push_back({it.key(), {it.value()[0].get<float>(), it.value()[1].get<float>()}});
+        }
+        auto press = [&] {
+            for (auto& [role, hv] : holds)
+                if (ph::Joystick* j = ph::Joystick::Find(world_, role))
+                    j->press(hv.first, hv.second);
+        };
+        bool advanced = runGameSeconds(seconds, {}, press);
+        for (auto& [role, hv] : holds)
+            if (ph::Joystick* j = ph::Joystick::Find(world_, role)) j->release();
+        if (!advanced) return "game time stopped advancing (time scale 0?) while holding";
+        return {};
     }
 
     size_t lineCountAtStepStart() const { return world_.trace().lines().size(); }

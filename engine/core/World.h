@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -215,7 +216,8 @@ class World {
     std::string pendingScene_;
     bool scenePending_ = false;
 
-    std::vector<std::pair<FramePhase, std::function<void()>>> systems_;
+    // A deque: a system may add another while it runs without moving the running one.
+    std::deque<std::pair<FramePhase, std::function<void()>>> systems_;
     Scheduler scheduler_;
     MainThreadDispatcher dispatcher_;
     Trace trace_;

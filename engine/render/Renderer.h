@@ -1,0 +1,74 @@
+// Renderers: what the desktop game draws for an object. Renderer holds the material,
+// MeshRenderer a primitive mesh, SkinnedMeshRenderer a mesh with blend-shape weights.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+
+namespace ph {
+
+class Renderer : public Behaviour {
+    PH_COMPONENT(Renderer, Behaviour)
+  public:
+    // ---- data: the material this renderer starts with ----
+    std::string materialName;  // data "material": renderers naming one material share it
+    Color color;               // the material's colour
+    std::string mainTexture;   // texture name
+    Vec3 textureOffset;        // main texture offset: x = u, y = v (texture widths); z unused
+    std::vector<std::string> floatNames;  // named float properties...
+    std::vector<float> floatValues;       // ...and their values, by position
+
+    // This renderer's own material: on first use a copy of the shared one, which it replaces
+    // for this renderer alone (changes to it touch no other renderer).
+    Material& material();
+    // The material possibly shared with other renderers; changing it changes all of them.
+    MaterialPtr sharedMaterial();
+    void setSharedMaterial(MaterialPtr material);
+    bool hasOwnMaterial() const { return own_; }
+
+  protected:
+    void buildMaterial();
+
+  private:
+    MaterialPtr material_;
+    bool own_ = false;
+};
+
+enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane };
+
+// A primitive of unit size (the transform's scale sizes it): a 1 m cube, a sphere of 1 m
+// diameter, a capsule and a cylinder 2 m tall and 1 m across, a 10 × 10 m plane facing up.
+class MeshRenderer : public Renderer {
+    PH_COMPONENT(MeshRenderer, Renderer)
+  public:
+    PrimitiveMesh mesh = PrimitiveMesh::Box;
+};
+
+// A deformable mesh with named blend shapes; weights run 0..100 (percent of each shape).
+class SkinnedMeshRenderer : public Renderer {
+    PH_COMPONENT(SkinnedMeshRenderer, Renderer)
+  public:
+    std::vector<std::string> blendShapeNames;  // the mesh's shapes; their count is the mesh's
+    std::vector<float> blendShapeWeights;      // starting weights by index (0..100), optional
+
+    int blendShapeCount() const { return static_cast<int>(blendShapeNames.size()); }
+    // -1 when the mesh has no shape of that name.
+    int GetBlendShapeIndex(std::string_view name) const;
+    // An index outside 0..count-1 is a logged error (the weight is ignored or reads 0).
+    void SetBlendShapeWeight(int index, float weight);
+    float GetBlendShapeWeight(int index) const;
+
+    void Awake() override;
+
+  private:
+    void ensureWeights() const;
+    mutable std::vector<float> weights_;
+    mutable bool ready_ = false;
+};
+
+}  // namespace ph

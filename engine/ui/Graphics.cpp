@@ -1,0 +1,69 @@
+// Images and texts: their data fields and the image fill.
+#include "engine/ui/Graphics.h"
+
+#include <algorithm>
+
+#include "engine/ui/UI.h"
+
+namespace ph {
+
+namespace {
+float ClampFill(float v) {
+    if (!(v >= 0.0f)) return 0.0f;  // negative and NaN
+    return std::min(v, 1.0f);
+}
+}  // namespace
+
+PH_DEFINE_COMPONENT(Graphic) {
+    c.field("color", &Graphic::color, Color{})
+        .field("raycastTarget", &Graphic::raycastTarget, true);
+}
+
+PH_DEFINE_COMPONENT(Image) {
+    Image::declareFields(c);
+}
+
+void Image::declareFields(ClassBuilder<Image>& c) {
+    c.field("sprite", &Image::sprite)
+        .enumField("imageType", &Image::imageType, ImageType::Simple,
+                   {"Simple", "Sliced", "Tiled", "Filled"})
+        .enumField("fillMethod", &Image::fillMethod, FillMethod::Horizontal,
+                   {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"})
+        .field("fillOrigin", &Image::fillOrigin, 0)
+        .field("fillClockwise", &Image::fillClockwise, true)
+        .field("fillAmount", &Image::fillAmount_, 1.0f);
+}
+
+PH_DEFINE_COMPONENT(Text) {
+    c.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize, 14)
+        .enumField("fontStyle", &Text::fontStyle, FontStyle::Normal,
+                   {"Normal", "Bold", "Italic", "BoldAndItalic"})
+        .enumField("alignment", &Text::alignment, TextAnchor::UpperLeft,
+                   {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"});
+}
+
+float Image::fillAmount() const {
+    return ClampFill(fillAmount_);
+}
+
+void Image::setFillAmount(float amount) {
+    fillAmount_ = ClampFill(amount);
+}
+
+Rect Image::visibleRect(const Rect& rect) const {
+    if (imageType != ImageType::Filled) return rect;
+    const float f = fillAmount();
+    Rect r = rect;
+    if (fillMethod == FillMethod::Horizontal) {
+        r.width = rect.width * f;
+        if (fillOrigin == 1) r.x = rect.x + rect.width - r.width;  // fills from the right
+    } else if (fillMethod == FillMethod::Vertical) {
+        r.height = rect.height * f;
+        if (fillOrigin == 0) r.y = rect.y + rect.height - r.height;  // fills from the bottom
+    }
+    return r;
+}
+
+}  // namespace ph

@@ -1,0 +1,80 @@
+// Canvas registration and the rectangle arithmetic of UIRect.
+#include "engine/ui/Layout.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/UI.h"
+
+namespace ph {
+
+PH_DEFINE_COMPONENT(Canvas) {
+    c.field("sortingOrder", &Canvas::sortingOrder, 0);
+}
+
+PH_DEFINE_COMPONENT(UIRect) {
+    c.field("anchorMin", &UIRect::anchorMin, Vec3{0.5f, 0.5f, 0})
+        .field("anchorMax", &UIRect::anchorMax, Vec3{0.5f, 0.5f, 0})
+        .field("pivot", &UIRect::pivot, Vec3{0.5f, 0.5f, 0})
+        .field("size", &UIRect::size, Vec3{100, 100, 0});
+}
+
+void Canvas::OnEnable() {
+    UI::System(gameObject().world()).addCanvas(*this);
+}
+
+void Canvas::OnDisable() {
+    UI::System(gameObject().world()).removeCanvas(*this);
+}
+
+Rect UIRect::rectIn(const Rect& parent) const {
+    const float ax0 = parent.x + anchorMin.x * parent.width;
+    const float ay0 = parent.y + anchorMin.y * parent.height;
+    const float spanX = (anchorMax.x - anchorMin.x) * parent.width;
+    const float spanY = (anchorMax.y - anchorMin.y) * parent.height;
+    const Transform& t = transform();
+    const Vec3 lp = t.localPosition();
+    const Vec3 ls = t.localScale();
+    const float w = (spanX + size.x) * ls.x;
+    const float h = (spanY + size.y) * ls.y;
+    const float px = ax0 + spanX * pivot.x + lp.x;
+    const float py = ay0 + spanY * pivot.y + lp.y;
+    return {px - pivot.x * w, py - pivot.y * h, w, h};
+}
+
+Rect UIRect::screenRect(int screenWidth, int screenHeight) const {
+    return ScreenRectOf(gameObject(), screenWidth, screenHeight);
+}
+
+Rect UIRect::screenRect() const {
+    return ScreenRectOf(gameObject());
+}
+
+void UIRect::setScreenPosition(float x, float y) {
+    const GameObject& go = gameObject();
+    if (go.GetComponent<Canvas>()) return;  // a canvas always covers the screen
+    const UiSystem& ui = UI::System(go.world());
+    Rect parent{0, 0, static_cast<float>(ui.screenWidth()), static_cast<float>(ui.screenHeight())};
+    if (const Transform* p = go.transform().parent())
+        parent = ScreenRectOf(p->gameObject(), ui.screenWidth(), ui.screenHeight());
+    const float refX =
+        parent.x + (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x) * parent.width;
+    const float refY =
+        parent.y + (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y) * parent.height;
+    Transform& t = transform();
+    t.setLocalPosition({x - refX, y - refY, t.localPosition().z});
+}
+
+Rect ScreenRectOf(const GameObject& object, int screenWidth, int screenHeight) {
+    const Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    if (object.GetComponent<Canvas>()) return screen;
+    const Transform* p = object.transform().parent();
+    const Rect parent = p ? ScreenRectOf(p->gameObject(), screenWidth, screenHeight) : screen;
+    const UIRect* own = object.GetComponent<UIRect>();
+    return own ? own->rectIn(parent) : parent;
+}
+
+Rect ScreenRectOf(const GameObject& object) {
+    const UiSystem& ui = UI::System(object.world());
+    return ScreenRectOf(object, ui.screenWidth(), ui.screenHeight());
+}
+
+}  // namespace ph

@@ -1,0 +1,50 @@
+// Screen-space layout of UI objects: the Canvas that roots a UI and the UIRect that places an
+// element inside its parent's rectangle.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Screen.h"
+
+namespace ph {
+
+class GameObject;
+
+// Roots a screen-space UI: its object covers the whole screen and every active element below it
+// is drawn and can be pressed while the canvas is enabled. Disabling it hides its whole UI.
+class Canvas : public Behaviour {
+    PH_COMPONENT(Canvas, Behaviour)
+  public:
+    int sortingOrder = 0;  // canvases with a higher order draw above (and take presses first)
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Where an element sits inside its parent's rectangle. Anchors and pivot are fractions (x of the
+// width, y of the height, 0,0 = top-left; z unused). The object's local position (x, y, in px,
+// y down) moves the pivot away from the anchor point; its local scale (x, y) scales the element
+// about its pivot. An element without a UIRect fills its parent's rectangle.
+class UIRect : public Component {
+    PH_COMPONENT(UIRect, Component)
+  public:
+    Vec3 anchorMin{0.5f, 0.5f, 0};  // fraction of the parent rect, top-left corner of the anchors
+    Vec3 anchorMax{0.5f, 0.5f, 0};  // fraction of the parent rect, bottom-right corner
+    Vec3 pivot{0.5f, 0.5f, 0};      // fraction of the own rect that the position places
+    Vec3 size{100, 100, 0};  // px, added to the anchors' span (the whole size when they meet)
+
+    // The element's rectangle on a screen of the current size / of the given size.
+    Rect screenRect() const;
+    Rect screenRect(int screenWidth, int screenHeight) const;
+    // The rectangle inside an already computed parent rectangle.
+    Rect rectIn(const Rect& parent) const;
+    // Moves the element so that its pivot sits on a screen point (px); dragging uses this.
+    void setScreenPosition(float x, float y);
+};
+
+// The screen rectangle of any UI object: its UIRect inside its parents' rectangles, the whole
+// screen at a Canvas or at the root.
+Rect ScreenRectOf(const GameObject& object, int screenWidth, int screenHeight);
+Rect ScreenRectOf(const GameObject& object);
+
+}  // namespace ph

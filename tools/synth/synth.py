@@ -1,0 +1,356 @@
+#!/usr/bin/env python3
+# Synthesises the game's short sound clips (noise bursts, sweeps, envelopes) into content/audio/
+# as mono 22050 Hz 16-bit WAV files, and writes the clip table clips.json. Deterministic: the
+# same script gives the same bytes on every run.
+import argparse
+import json
+import math
+import os
+import struct
+import sys
+
+RATE = 22050
+
+
+class Noise:
+    """A small linear congruential generator, so the noise never depends on Python's random."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF
+
+    def next(self):
+        self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
+        return self.state / 2147483648.0 - 1.0
+
+
+def frames(seconds):
+    return int(round(seconds * RATE))
+
+
+def lowpass(samples, cutoff):
+    """One-pole low-pass filter at `cutoff` Hz."""
+    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / RATE)
+    out, y = [], 0.0
+    for s in samples:
+        y += a * (s - y)
+        out.append(y)
+    return out
+
+
+def highpass(samples, cutoff):
+    low = lowpass(samples, cutoff)
+    return [s - l for s, l in zip(samples, low)]
+
+
+def envelope(n, attack, decay_power=1.0):
+    """Linear attack over `attack` seconds, then a decay to 0 shaped by `decay_power`."""
+    a = max(1, frames(attack))
+    env = []
+    for i in range(n):
+        if i < a:
+            env.append(i / a)
+        else:
+            t = (i - a) / max(1, n - a)
+            env.append((1.0 - t) ** decay_power)
+    return env
+
+
+def sweep(n, f0, f1, shape=math.sin):
+    """A tone whose frequency glides from f0 to f1 (Hz) over n frames."""
+    out, phase = [], 0.0
+    for i in range(n):
+        f = f0 + (f1 - f0) * i / max(1, n - 1)
+        phase += 2.0 * math.pi * f / RATE
+        out.append(shape(phase))
+    return out
+
+
+def tone(n, f):
+    return [math.sin(2.0 * math.pi * f * i / RATE) for i in range(n)]
+
+
+def mix(*parts):
+    n = max(len(p) for p in parts)
+    return [sum(p[i] for p in parts if i < len(p)) for i in range(n)]
+
+
+def scale(samples, gain):
+    return [s * gain for s in samples]
+
+
+def times(a, b):
+    return [x * y for x, y in zip(a, b)]
+
+
+def concat(*parts):
+    out = []
+    for p in parts:
+        out.extend(p)
+    return out
+
+
+def silence(seconds):
+    return [0.0] * frames(seconds)
+
+
+def normalise(samples, peak=0.8):
+    m = max((abs(s) for s in samples), default=0.0)
+    return samples if m == 0 else [s * peak / m for s in samples]
+
+
+def saw(phase):
+    return (phase / math.pi) % 2.0 - 1.0
+
+
+def square(phase):
+    return 1.0 if math.sin(phase) >= 0 else -1.0
+
+
+# ---------------------------------------------------------------- the clips
+
+def footstep():
+    n = frames(0.12)
+    noise = Noise(11)
+    burst = lowpass([noise.next() for _ in range(n)], 900)
+    thud = tone(n, 70)
+    return times(mix(burst, scale(thud, 0.5)), envelope(n, 0.004, 3.0))
+
+
+def door_creak():
+    n = frames(0.45)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 190 + 110 * t / 0.45 + 25 * math.sin(2 * math.pi * 7 * t)
+        phase += 2 * math.pi * f / RATE
+        # Stick-slip friction: the creak comes in pulses.
+        pulse = 0.5 + 0.5 * math.sin(2 * math.pi * 23 * t) ** 2
+        out.append(saw(phase) * pulse)
+    return times(lowpass(out, 2500), envelope(n, 0.05, 0.6))
+
+
+def door_thump():
+    n = frames(0.22)
+    noise = Noise(23)
+    click = lowpass([noise.next() for _ in range(n)], 3000)
+    body = sweep(n, 110, 55)
+    return times(mix(scale(body, 0.9), scale(click, 0.4)), envelope(n, 0.002, 2.5))
+
+
+def lock_click():
+    a = times(sweep(frames(0.03), 2400, 1800, square), envelope(frames(0.03), 0.001, 2))
+    b = times(sweep(frames(0.04), 1600, 1200, square), envelope(frames(0.04), 0.001, 2))
+    return lowpass(concat(a, silence(0.05), b), 5000)
+
+
+def key_unlock():
+    click = lock_click()
+    n = frames(0.12)
+    jingle = times(mix(tone(n, 2637), tone(n, 3136)), envelope(n, 0.003, 1.5))
+    return concat(click, scale(jingle, 0.4))
+
+
+def splash():
+    n = frames(0.4)
+    noise = Noise(37)
+    body = highpass(lowpass([noise.next() for _ in range(n)], 4000), 300)
+    body = times(body, envelope(n, 0.01, 1.8))
+    bubbles = []
+    for k, (start, f) in enumerate([(0.08, 600), (0.15, 900), (0.22, 750), (0.3, 1100)]):
+        m = frames(0.05)
+        b = times(sweep(m, f, f * 1.8), envelope(m, 0.002, 1.5))
+        bubbles.append(silence(start) + scale(b, 0.35 - 0.05 * k))
+    return mix(body, *bubbles)
+
+
+def voiced(n, f0, f1, vibrato=0.0, buzz=0.6):
+    """A vowel-like tone: a few harmonics of a gliding pitch."""
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        f = f0 + (f1 - f0) * i / max(1, n - 1)
+        f *= 1.0 + vibrato * math.sin(2 * math.pi * 6 * t)
+        phase += 2 * math.pi * f / RATE
+        out.append(math.sin(phase) + buzz * math.sin(2 * phase) + 0.4 * math.sin(3 * phase)
+                   + 0.2 * math.sin(5 * phase))
+    return out
+
+
+def yell():
+    n = frames(0.5)
+    noise = Noise(41)
+    v = voiced(n, 420, 520, vibrato=0.03, buzz=0.9)
+    breath = lowpass([noise.next() for _ in range(n)], 2500)
+    rise_fall = [math.sin(math.pi * i / n) ** 0.5 for i in range(n)]
+    return times(mix(v, scale(breath, 0.3)), rise_fall)
+
+
+def laugh():
+    parts = []
+    for k, f in enumerate([260, 250, 240, 225]):
+        n = frames(0.09)
+        parts.append(times(voiced(n, f, f * 0.92, buzz=0.7), envelope(n, 0.01, 1.2)))
+        parts.append(silence(0.03 + 0.005 * k))
+    return concat(*parts)
+
+
+def click():
+    n = frames(0.04)
+    noise = Noise(53)
+    return times(mix(tone(n, 1800), scale([noise.next() for _ in range(n)], 0.3)),
+                 envelope(n, 0.001, 4))
+
+
+def popup():
+    n = frames(0.18)
+    return times(sweep(n, 420, 880), envelope(n, 0.01, 1.5))
+
+
+def coin():
+    a = times(tone(frames(0.08), 988), envelope(frames(0.08), 0.002, 1))
+    b = times(tone(frames(0.16), 1319), envelope(frames(0.16), 0.002, 1.5))
+    return concat(a, b)
+
+
+def card():
+    notes = [523, 659, 784, 1047]
+    return concat(*[times(tone(frames(0.07), f), envelope(frames(0.07), 0.003, 1.2))
+                    for f in notes])
+
+
+def whoosh():
+    n = frames(0.3)
+    noise = Noise(67)
+    raw = [noise.next() for _ in range(n)]
+    # A band of noise that sweeps up: low-pass whose cutoff rises, a bell-shaped swell.
+    out, y = [], 0.0
+    for i, s in enumerate(raw):
+        cutoff = 300 + 2500 * i / n
+        a = 1.0 - math.exp(-2.0 * math.pi * cutoff / RATE)
+        y += a * (s - y)
+        out.append(y * math.sin(math.pi * i / n) ** 2)
+    return out
+
+
+def hide():
+    n = frames(0.25)
+    return times(sweep(n, 900, 300), envelope(n, 0.01, 1.2))
+
+
+def unhide():
+    n = frames(0.25)
+    return times(sweep(n, 300, 900), envelope(n, 0.01, 1.2))
+
+
+def stun():
+    n = frames(0.3)
+    noise = Noise(71)
+    buzz = sweep(n, 120, 140, square)
+    crackle = [noise.next() if (i // 150) % 3 == 0 else 0.0 for i in range(n)]
+    return times(lowpass(mix(scale(buzz, 0.6), scale(crackle, 0.6)), 4000),
+                 envelope(n, 0.005, 0.8))
+
+
+def grave():
+    n = frames(0.35)
+    drone = mix(tone(n, 98), scale(tone(n, 147), 0.5))
+    trem = [0.6 + 0.4 * math.sin(2 * math.pi * 9 * i / RATE) for i in range(n)]
+    return times(times(drone, trem), envelope(n, 0.05, 1))
+
+
+def fanfare(notes, each):
+    return concat(*[times(mix(tone(frames(each), f), scale(tone(frames(each), 2 * f), 0.3)),
+                          envelope(frames(each), 0.005, 1.2)) for f in notes])
+
+
+def hum():
+    # 0.5 s of whole cycles of every partial (60, 120, 180 Hz): loops without a click.
+    n = frames(0.5)
+    return mix(tone(n, 60), scale(tone(n, 120), 0.5), scale(tone(n, 180), 0.25))
+
+
+# file name -> (synthesiser, peak)
+SOUNDS = {
+    "footstep.wav": (footstep, 0.6),
+    "door_creak.wav": (door_creak, 0.7),
+    "door_thump.wav": (door_thump, 0.8),
+    "lock_click.wav": (lock_click, 0.6),
+    "key_unlock.wav": (key_unlock, 0.6),
+    "splash.wav": (splash, 0.8),
+    "yell.wav": (yell, 0.8),
+    "laugh.wav": (laugh, 0.7),
+    "click.wav": (click, 0.6),
+    "popup.wav": (popup, 0.5),
+    "coin.wav": (coin, 0.5),
+    "card.wav": (card, 0.5),
+    "whoosh.wav": (whoosh, 0.7),
+    "hide.wav": (hide, 0.5),
+    "unhide.wav": (unhide, 0.5),
+    "stun.wav": (stun, 0.7),
+    "grave.wav": (grave, 0.7),
+    "level_complete.wav": (lambda: fanfare([523, 659, 784, 1047], 0.12), 0.6),
+    "level_fail.wav": (lambda: fanfare([440, 415, 392, 330], 0.12), 0.6),
+    "hum.wav": (hum, 0.35),
+}
+
+# The clip table: the game's sound names -> file (and a gain where a clip is too loud).
+CLIPS = {
+    "FootStep": {"file": "footstep.wav", "volume": 0.7},
+    "DoorOpen": "door_creak.wav",
+    "DoorClose": "door_thump.wav",
+    "DoorLock": "lock_click.wav",
+    "UnlockWithKey": "key_unlock.wav",
+    "WaterSplash": "splash.wav",
+    "SwimingSplash": {"file": "splash.wav", "volume": 0.6},
+    "Scream": "yell.wav",
+    "Laugh": "laugh.wav",
+    "ButtonClick": "click.wav",
+    "UpgradeButtonClick": "click.wav",
+    "ButtonLock": "lock_click.wav",
+    "PopupAppear": "popup.wav",
+    "ButtonAppear": {"file": "popup.wav", "volume": 0.6},
+    "CoinCollect": "coin.wav",
+    "CardCollection": "card.wav",
+    "Running": "whoosh.wav",
+    "Whoosh": "whoosh.wav",
+    "Hide": "hide.wav",
+    "UnHide": "unhide.wav",
+    "StunGun": "stun.wav",
+    "Grave": "grave.wav",
+    "LevelComplete": "level_complete.wav",
+    "LevelFail": "level_fail.wav",
+    "GamePlayBG": {"file": "hum.wav", "volume": 0.5},
+    "MenuBG": {"file": "hum.wav", "volume": 0.4},
+}
+
+
+def wav_bytes(samples):
+    pcm = b"".join(struct.pack("<h", max(-32767, min(32767, int(round(s * 32767)))))
+                   for s in samples)
+    header = b"RIFF" + struct.pack("<I", 36 + len(pcm)) + b"WAVE"
+    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16)
+    return header + fmt + b"data" + struct.pack("<I", len(pcm)) + pcm
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.normpath(os.path.join(here, "..", "..", "content", "audio"))
+    parser = argparse.ArgumentParser(description=__doc__ or "Synthesise the game's clips.")
+    parser.add_argument("--out", default=default_out, help="folder for the WAV files and clips.json")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    total = 0
+    for name, (make, peak) in SOUNDS.items():
+        data = wav_bytes(normalise(make(), peak))
+        with open(os.path.join(args.out, name), "wb") as f:
+            f.write(data)
+        total += len(data)
+    with open(os.path.join(args.out, "clips.json"), "w", encoding="utf-8") as f:
+        json.dump({"clips": CLIPS}, f, indent=2)
+        f.write("\n")
+    print(f"{len(SOUNDS)} clips, {total} bytes in {args.out}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
