@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/input/Joystick.h"
 #include "engine/store/SettingsStore.h"
 
 namespace phdemo {
@@ -88,6 +89,36 @@ void SceneHopper::Start() {
 void SceneHopper::Hop() {
     Log::Info("Hopping to " + nextScene);
     gameObject().world().LoadScene(nextScene);
+}
+
+PH_DEFINE_COMPONENT(Bell) {
+    c.method("Ring", &Bell::Ring);
+}
+
+void Bell::Ring() {
+    ++rings;
+    Log::Info("Ding " + std::to_string(rings));
+}
+
+PH_DEFINE_COMPONENT(Walker) {
+    c.field("speed", &Walker::speed, 2.0f);
+}
+
+void Walker::Update() {
+    Joystick* stick = Joystick::Find(gameObject().world(), "move");
+    if (!stick) return;
+    Vec3 move{stick->GetAxis("Horizontal"), 0, stick->GetAxis("Vertical")};
+    if (move.sqrMagnitude() < 1e-6f) return;
+    transform().Translate(move * (speed * Time::deltaTime()), Space::Self);
+}
+
+PH_DEFINE_COMPONENT(Gift) {
+    c.field("lid", &Gift::lid);
+}
+
+void Gift::OnMouseDown() {
+    Log::Info("Gift opened");
+    if (lid) lid->SetActive(false);
 }
 
 }  // namespace phdemo

@@ -57,4 +57,28 @@ class SceneHopper : public ph::Behaviour {
     void Hop();
 };
 
+// Rings when its button calls Ring (bound by name in scene data) and counts the rings.
+class Bell : public ph::Behaviour {
+    PH_COMPONENT(Bell, ph::Behaviour)
+  public:
+    int rings = 0;
+    void Ring();
+};
+
+// Walks its object across the floor with the "move" joystick, relative to its own heading.
+class Walker : public ph::Behaviour {
+    PH_COMPONENT(Walker, ph::Behaviour)
+  public:
+    float speed = 2.0f;  // m/s at full deflection
+    void Update() override;
+};
+
+// A present that opens when tapped.
+class Gift : public ph::Behaviour {
+    PH_COMPONENT(Gift, ph::Behaviour)
+  public:
+    ph::Ref<ph::GameObject> lid;  // hidden when opened
+    void OnMouseDown() override;
+};
+
 }  // namespace phdemo
