@@ -118,4 +118,3 @@ BENCHMARK(BM_Animators200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

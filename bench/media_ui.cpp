@@ -125,4 +125,3 @@ BENCHMARK(BM_UiPointerClick);
 
 }  // namespace
 
-BENCHMARK_MAIN();

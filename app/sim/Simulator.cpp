@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/store/SqliteStore.h"
 
 namespace phsim {
@@ -53,6 +54,9 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
     app.add_option("--level", o.level, "start the gameplay scene on episode EP, level N (EP:N)");
     app.add_option("--set", o.set,
                    "game-wide value set before start: Name=V (Constant.ReplayLevel=3)");
+    app.add_option("--dump-navmesh", o.navmeshPath,
+                   "after start-up, write the baked navigation mesh and the colliders it was "
+                   "baked from as Wavefront OBJ to FILE");
     app.add_option("--scenario", o.scenarioPath,
                    "a scenario file: timed steps and expectations on the trace (see README)");
     app.footer("Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input.\n");
@@ -317,6 +321,8 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
             world.trace().addSink([s](std::string_view line) { *s << line << '\n'; });
         world.trace().event("store").str("status", StoreStatusName(opened.status));
         world.setStore(std::move(opened.store));
+        // The navmesh cache lives beside the settings store.
+        world.subsystem<ph::NavMesh>().setCacheDirectory((fs::path(dataDir) / "navmesh").string());
         for (const std::string& p : o.prefs) {
             if (!ApplyPref(world.store(), p, error)) {
                 err << "prankhouse-sim: " << error << "\n";
@@ -333,6 +339,14 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
                 }
             } else {
                 world.loadSceneNow(scene);
+            }
+        }
+        if (code == kOk && !o.navmeshPath.empty()) {
+            auto& nav = world.subsystem<ph::NavMesh>();
+            if (!nav.isBaked()) nav.bake();
+            if (!nav.DumpObj(o.navmeshPath)) {
+                err << "prankhouse-sim: --dump-navmesh: cannot write '" << o.navmeshPath << "'\n";
+                code = kBadInput;
             }
         }
         if (code == kOk) {

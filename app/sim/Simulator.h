@@ -30,6 +30,7 @@ struct SimOptions {
     std::string level;                           // "EP:N": start the gameplay on that level
     std::vector<std::string> set;                // "Name=V": game-wide values
     std::string scenarioPath;                    // a scenario to run before --seconds
+    std::string navmeshPath;                     // write the baked navmesh and its colliders (OBJ)
     bool seedGiven = false, sceneGiven = false;  // given on the command line
 };
 

@@ -150,6 +150,18 @@ TEST_F(Sim, BrokenContentIsReportedWithFilePathAndField) {
         << r.err;
 }
 
+TEST_F(Sim, DumpNavmeshWritesTheMeshAndItsColliders) {
+    fs::path obj = dir_ / "room.obj";
+    SimRun r = run("--scene DemoRoom --dump-navmesh " + obj.string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string text = Slurp(obj);
+    auto navmesh = text.find("g navmesh"), colliders = text.find("g colliders");
+    ASSERT_NE(navmesh, std::string::npos);
+    ASSERT_NE(colliders, std::string::npos);
+    EXPECT_NE(text.find("\nf ", navmesh), std::string::npos) << "the floor gives walkable polygons";
+    EXPECT_NE(text.find("\nf ", colliders), std::string::npos);
+}
+
 TEST_F(Sim, HelpDescribesTheOptions) {
     SimRun r = run("--help");
     EXPECT_EQ(r.code, 0);
