@@ -60,6 +60,12 @@ TEST_F(Sim, SameSeedAndOptionsGiveByteIdenticalTraces) {
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_GT(a.out.size(), 500u);
     EXPECT_EQ(a.out, b.out);
+    // Also with physics, navigation, UI and input at work.
+    const std::string scenario = "--trace - --scenario " + std::string(PH_SOURCE_CONTENT_DIR) +
+                                 "/scenarios/demo_input.json --seconds 1";
+    SimRun c = run(scenario), d = run(scenario);
+    ASSERT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(c.out, d.out);
     // Every line is one JSON object with the common fields.
     std::istringstream lines(a.out);
     std::string line;
