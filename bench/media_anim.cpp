@@ -117,4 +117,3 @@ void BM_Animators200(benchmark::State& state) {
 BENCHMARK(BM_Animators200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

@@ -124,4 +124,3 @@ void BM_UiPointerClick(benchmark::State& state) {
 BENCHMARK(BM_UiPointerClick);
 
 }  // namespace
-
