@@ -1,0 +1,69 @@
+// Game states and the level restart entry points.
+#include "game/core/GameManager.h"
+
+#include "engine/core/AppInfo.h"
+#include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
+#include "game/core/Constant.h"
+
+ph::Ref<GameManager> GameManager::Instance;
+GameManager::OnStateChange GameManager::onStateChange;
+GameManager::OnStateChange GameManager::onTransitionComplete;
+
+const char* GameStateName(GameState state) {
+    static const char* names[] = {
+        "NONE",     "INTRO",         "GAMEPLAY",         "PAUSED",   "RATEUS",
+        "SETTINGS", "LOADING",       "NO_ADS_AVAILABLE", "ENJOYING", "STORE",
+        "SHARE",    "LEVELCOMPLETE", "CHARACTERSELECT",  "REWARD",   "DAILYREWARD",
+        "FREECASH"};
+    auto i = static_cast<int>(state);
+    return i >= 0 && i < 16 ? names[i] : "?";
+}
+
+PH_DEFINE_COMPONENT(GameManager) {
+    c.method("OnClickBackButton", &GameManager::OnClickBackButton)
+        .method("OnTransitionComplete", &GameManager::OnTransitionComplete)
+        .method("NextLevel", &GameManager::NextLevel)
+        .method("RestartLevel", &GameManager::RestartLevel);
+}
+
+void GameManager::Awake() {
+    ph::GameAnalytics::SetBuildAllPlatforms(ph::AppInfo::version);
+    ph::GameAnalytics::Initialize();
+    Instance = this;
+    ph::DontDestroyOnLoad(&gameObject());
+    previousStateStack.clear();
+    previousStateStack.reserve(10);
+}
+
+void GameManager::SetGameState(GameState state) {
+    previousStateStack.push_back(currentState_);
+    previousState_ = currentState_;
+    currentState_ = state;
+    onStateChange.raise(currentState_);
+}
+
+void GameManager::OnClickBackButton() {
+    if (previousStateStack.empty()) {
+        ph::Log::Warning("GameManager: back pressed with no earlier state; nothing to go back to");
+        return;
+    }
+    currentState_ = previousStateStack.back();
+    previousStateStack.pop_back();
+    // With the stack now empty there is no state before this one.
+    previousState_ = previousStateStack.empty() ? GameState::NONE : previousStateStack.back();
+    onStateChange.raise(currentState_);
+}
+
+void GameManager::OnTransitionComplete() {
+    onTransitionComplete.raise(currentState_);
+}
+
+void GameManager::NextLevel() {
+    ++Constant::CurrLevel;
+    RestartLevel();
+}
+
+void GameManager::RestartLevel() {
+    gameObject().world().LoadScene(1);
+}

@@ -1,0 +1,56 @@
+// The game-state manager: the current state with a stack of earlier ones, state-change callback
+// lists, and the level restart entry points bound to buttons and transitions.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/World.h"
+
+enum class GameState : int {
+    NONE = 0,
+    INTRO = 1,
+    GAMEPLAY = 2,
+    PAUSED = 3,
+    RATEUS = 4,
+    SETTINGS = 5,
+    LOADING = 6,
+    NO_ADS_AVAILABLE = 7,
+    ENJOYING = 8,
+    STORE = 9,
+    SHARE = 10,
+    LEVELCOMPLETE = 11,
+    CHARACTERSELECT = 12,
+    REWARD = 13,
+    DAILYREWARD = 14,
+    FREECASH = 15,
+};
+
+const char* GameStateName(GameState state);
+
+class GameManager : public ph::Behaviour {
+    PH_COMPONENT(GameManager, ph::Behaviour)
+  public:
+    using OnStateChange = ph::CallbackList<GameState>;
+
+    static ph::Ref<GameManager> Instance;
+    static OnStateChange onStateChange;         // told the new state after each change
+    static OnStateChange onTransitionComplete;  // told the current state when a transition ends
+
+    std::vector<GameState> previousStateStack;  // top is back()
+
+    GameState currentState() const { return currentState_; }
+    GameState previousState() const { return previousState_; }
+
+    void Awake() override;
+
+    void SetGameState(GameState state);
+    // Returns to the state on top of the stack; does nothing on an empty stack.
+    void OnClickBackButton();
+    void OnTransitionComplete();
+    void NextLevel();
+    void RestartLevel();
+
+  private:
+    GameState currentState_ = GameState::NONE;
+    GameState previousState_ = GameState::NONE;
+};
