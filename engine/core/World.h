@@ -228,7 +228,7 @@ class World {
     World* previous_ = nullptr;
 };
 
-// Unity-style static facades over World::current().
+// Static facades over World::current(), for game code that reads time and destroys objects.
 struct Time {
     static float time();
     static float deltaTime();

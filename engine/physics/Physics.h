@@ -71,7 +71,7 @@ class PhysicsWorld : public WorldSubsystem {
     bool traceTriggers_ = false;
 };
 
-// Unity-style queries on World::current()'s physics world.
+// Static queries on World::current()'s physics world.
 class Physics {
   public:
     static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
