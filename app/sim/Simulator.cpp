@@ -1,6 +1,7 @@
 // prankhouse-sim: options, start-up, the frame loop and the state dump.
 #include "app/sim/Simulator.h"
 
+#include "app/common/Prefs.h"
 #include "app/sim/Scenario.h"
 
 #include <CLI/CLI.hpp>
@@ -83,45 +84,6 @@ LevelStarter& GameLevelStarter() {
 }
 
 namespace {
-
-// "KEY=int:5" and friends; false with a message naming the argument when malformed.
-bool ApplyPref(ph::SettingsStore& store, const std::string& arg, std::string& error) {
-    auto eq = arg.find('=');
-    if (eq == std::string::npos || eq == 0) {
-        error = "--pref '" + arg + "': expected KEY=int:V, KEY=float:V or KEY=str:V";
-        return false;
-    }
-    std::string key = arg.substr(0, eq);
-    std::string value = arg.substr(eq + 1);
-    auto parseInt = [&](const std::string& t, int& v) {
-        auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-        return r.ec == std::errc() && r.ptr == t.data() + t.size() && !t.empty();
-    };
-    if (value.rfind("str:", 0) == 0) {
-        store.SetString(key, value.substr(4));
-        return true;
-    }
-    if (value.rfind("float:", 0) == 0) {
-        std::string t = value.substr(6);
-        float f = 0;
-        auto r = std::from_chars(t.data(), t.data() + t.size(), f);
-        if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(f)) {
-            error = "--pref '" + arg + "': '" + t + "' is not a number";
-            return false;
-        }
-        store.SetFloat(key, f);
-        return true;
-    }
-    std::string t = value.rfind("int:", 0) == 0 ? value.substr(4) : value;
-    int i = 0;
-    if (!parseInt(t, i)) {
-        error = "--pref '" + arg + "': '" + t +
-                "' is not an integer (use int:, float: or str: before the value)";
-        return false;
-    }
-    store.SetInt(key, i);
-    return true;
-}
 
 const char* StoreStatusName(ph::SqliteStore::OpenStatus status) {
     switch (status) {
@@ -324,7 +286,7 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
         // The navmesh cache lives beside the settings store.
         world.subsystem<ph::NavMesh>().setCacheDirectory((fs::path(dataDir) / "navmesh").string());
         for (const std::string& p : o.prefs) {
-            if (!ApplyPref(world.store(), p, error)) {
+            if (!phapp::ApplyPref(world.store(), p, error)) {
                 err << "prankhouse-sim: " << error << "\n";
                 code = kBadInput;
                 break;

@@ -1,0 +1,62 @@
+// Command-line options of the desktop game.
+#include "app/desktop/DesktopOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+namespace phdesk {
+
+int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostream& out,
+                            std::ostream& err, bool& stop) {
+    CLI::App app{"prankhouse: plays Prank House in a window (keys and settings: docs/desktop.md)."};
+    app.add_option("--content", o.contentDir, "content folder (default: the source content/)");
+    app.add_option("--data-dir", o.dataDir,
+                   "folder of the settings store (default: $XDG_DATA_HOME/prankhouse)");
+    app.add_option("--seed", o.seed, "random seed")->capture_default_str();
+    app.add_option("--frame-time", o.frameTime, "simulation frame time in seconds")
+        ->capture_default_str()
+        ->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--scene", o.scene, "scene to start in (default: the first of the build list)");
+    app.add_option("--pref", o.prefs,
+                   "settings-store value written before start: KEY=int:V, KEY=float:V, KEY=str:V");
+    app.add_option("--scenario", o.scenarioPath, "run a scenario file's steps as input");
+    auto* shot = app.add_option("--screenshot", o.screenshotPath,
+                                "save a PNG of the window to FILE (see --after), then exit");
+    app.add_option("--after", o.screenshotAfter, "seconds of game time before --screenshot")
+        ->check(CLI::Range(0.0, 1e6))
+        ->needs(shot);
+    app.add_option("--frames", o.frames, "run this many displayed frames, then exit")
+        ->check(CLI::Range(1L, 100000000L));
+    app.add_flag("--report", o.report, "print the average frame time at the end");
+    app.add_option("--width", o.width, "window width in pixels")
+        ->capture_default_str()
+        ->check(CLI::Range(64, 16384));
+    app.add_option("--height", o.height, "window height in pixels")
+        ->capture_default_str()
+        ->check(CLI::Range(64, 16384));
+    app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
+    app.add_option("--fps", o.frameCap, "frame cap in frames per second, 0 for none (default 60)")
+        ->check(CLI::Range(0, 1000));
+    app.add_option("--input-config", o.inputConfig,
+                   "settings file (JSON; default: $XDG_CONFIG_HOME/prankhouse/settings.json)");
+    app.add_flag("--mute", o.mute, "no sound (the null audio back end)");
+    app.footer(
+        "Exit status: 0 on a clean exit, 1 when there is no display or a scenario "
+        "expectation failed, 2 on bad input.\n");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        stop = true;
+        if (e.get_exit_code() == 0) {
+            out << app.help();
+            return kOk;
+        }
+        err << "prankhouse: " << e.what() << "\n";
+        return kBadInput;
+    }
+    stop = false;
+    o.seedGiven = app.count("--seed") > 0;
+    return kOk;
+}
+
+}  // namespace phdesk

@@ -1,0 +1,272 @@
+// The scene drawing: primitive meshes in vertex buffers, one shader, per-object uniforms.
+#include "app/desktop/SceneRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/desktop/Meshes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace phdesk {
+
+namespace {
+
+// The GLSL is common to "#version 330 core" and "#version 300 es"; only the first line differs.
+const char* GlslHeader() {
+    return kUseGles ? "#version 300 es\nprecision highp float;\n"
+                    : "#version 330 core\nprecision highp float;\n";
+}
+
+const char* kVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+void main() {
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDirection;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = abs(dot(n, uLightDirection)) * 0.35 + max(dot(n, uLightDirection), 0.0) * 0.35;
+    fragColor = vec4(uColor.rgb * (0.35 + diffuse), uColor.a);
+}
+)";
+
+struct Pose {
+    ph::Vec3 position;
+    ph::Quat rotation;
+    ph::Vec3 scale;
+};
+
+Pose Blend(const Pose& a, const Pose& b, float t) {
+    return {ph::Lerp(a.position, b.position, t), ph::Slerp(a.rotation, b.rotation, t),
+            ph::Lerp(a.scale, b.scale, t)};
+}
+
+uint64_t Key(ph::ObjectId id) {
+    return (uint64_t{id.generation} << 32) | id.index;
+}
+
+GLuint Compile(GLenum type, const char* body) {
+    GLuint s = glCreateShader(type);
+    const char* sources[2] = {GlslHeader(), body};
+    glShaderSource(s, 2, sources, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 1024> log{};
+        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        ph::Log::Error(std::string("desktop: shader does not compile: ") + log.data());
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+    };
+    std::array<Mesh, 5> meshes;
+    GLuint program = 0;
+    GLint uModel = -1, uViewProjection = -1, uNormalMatrix = -1, uColor = -1, uLight = -1;
+    // Poses by object, as of the last two captures.
+    std::unordered_map<uint64_t, Pose> previous, latest;
+
+    ~Impl() {
+        for (Mesh& m : meshes) {
+            if (m.vao) glDeleteVertexArrays(1, &m.vao);
+            if (m.vbo) glDeleteBuffers(1, &m.vbo);
+            if (m.ebo) glDeleteBuffers(1, &m.ebo);
+        }
+        if (program) glDeleteProgram(program);
+    }
+};
+
+SceneRenderer::SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::init() {
+    impl_ = std::make_unique<Impl>();
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return false;
+    Impl& d = *impl_;
+    d.program = glCreateProgram();
+    glAttachShader(d.program, vs);
+    glAttachShader(d.program, fs);
+    glLinkProgram(d.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(d.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        ph::Log::Error("desktop: the scene shader does not link");
+        return false;
+    }
+    d.uModel = glGetUniformLocation(d.program, "uModel");
+    d.uViewProjection = glGetUniformLocation(d.program, "uViewProjection");
+    d.uNormalMatrix = glGetUniformLocation(d.program, "uNormalMatrix");
+    d.uColor = glGetUniformLocation(d.program, "uColor");
+    d.uLight = glGetUniformLocation(d.program, "uLightDirection");
+    for (size_t k = 0; k < d.meshes.size(); ++k) {
+        MeshData data = BuildMesh(static_cast<ph::PrimitiveMesh>(k));
+        Impl::Mesh& m = d.meshes[k];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        // The normal follows the three position floats (an offset into the bound buffer).
+        const void* normalOffset = reinterpret_cast<const void*>(3 * sizeof(float));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), normalOffset);
+        m.count = static_cast<GLsizei>(data.indices.size());
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void SceneRenderer::capture(ph::World& world) {
+    if (!impl_) return;
+    Impl& d = *impl_;
+    std::swap(d.previous, d.latest);
+    d.latest.clear();
+    auto record = [&](ph::GameObject& g) {
+        const ph::Transform& t = g.transform();
+        d.latest[Key(g.id())] = {t.position(), t.rotation(), t.lossyScale()};
+    };
+    for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) record(r->gameObject());
+    for (ph::BoxCollider* b : world.FindObjectsOfType<ph::BoxCollider>()) record(b->gameObject());
+    if (ph::Camera* cam = ph::Camera::main()) record(cam->gameObject());
+}
+
+void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
+    if (!impl_) return;
+    Impl& d = *impl_;
+    auto poseOf = [&](ph::GameObject& g) {
+        auto cur = d.latest.find(Key(g.id()));
+        if (cur == d.latest.end()) {
+            const ph::Transform& t = g.transform();
+            return Pose{t.position(), t.rotation(), t.lossyScale()};
+        }
+        auto prev = d.previous.find(Key(g.id()));
+        return prev == d.previous.end() ? cur->second : Blend(prev->second, cur->second, blend);
+    };
+
+    ph::Color background{0.19f, 0.3f, 0.47f, 1};
+    float farPlane = 1000;
+    if (ph::Camera* cam = ph::Camera::main()) {
+        Pose p = poseOf(cam->gameObject());
+        camera_ = {p.position, p.rotation, cam->fieldOfView, cam->nearClipPlane};
+        farPlane = cam->farClipPlane;
+        background = cam->backgroundColor;
+    } else {
+        // No main camera: look at the origin from behind and above.
+        camera_ = {{0, 3, -8}, ph::Quat::Euler(15, 0, 0), 60, 0.3f};
+    }
+    glViewport(0, 0, width, height);
+    glClearColor(background.r, background.g, background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
+    Mat4 viewProjection =
+        PerspectiveMatrix(camera_.fieldOfView, aspect, camera_.nearPlane, farPlane) *
+        ViewMatrix(camera_.position, camera_.rotation);
+    glUseProgram(d.program);
+    glUniformMatrix4fv(d.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
+    const ph::Vec3 light = ph::Vec3{0.35f, 1.0f, -0.45f}.normalized();
+    glUniform3f(d.uLight, light.x, light.y, light.z);
+
+    auto drawMesh = [&](ph::PrimitiveMesh kind, const Pose& p, const ph::Color& c) {
+        Mat4 model = ModelMatrix(p.position, p.rotation, p.scale);
+        // Normals go through the rotation and the inverse scale.
+        auto inv = [](float s) { return std::abs(s) > 1e-6f ? 1 / s : 0.0f; };
+        ph::Vec3 cols[3] = {p.rotation * ph::Vec3{inv(p.scale.x), 0, 0},
+                            p.rotation * ph::Vec3{0, inv(p.scale.y), 0},
+                            p.rotation * ph::Vec3{0, 0, inv(p.scale.z)}};
+        const float normalMatrix[9] = {cols[0].x, cols[0].y, cols[0].z, cols[1].x, cols[1].y,
+                                       cols[1].z, cols[2].x, cols[2].y, cols[2].z};
+        glUniformMatrix4fv(d.uModel, 1, GL_FALSE, model.m.data());
+        glUniformMatrix3fv(d.uNormalMatrix, 1, GL_FALSE, normalMatrix);
+        glUniform4f(d.uColor, c.r, c.g, c.b, c.a);
+        const Impl::Mesh& mesh = d.meshes[static_cast<size_t>(kind)];
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+    };
+    for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        // The shared material is the renderer's own one once it has been given its own copy.
+        ph::MaterialPtr material = r->sharedMaterial();
+        drawMesh(r->mesh, poseOf(r->gameObject()), material ? material->color : r->color);
+    }
+    // Solid boxes with nothing drawn for them (rooms laid out in colliders only) show as grey
+    // stand-ins, so such a scene still reads.
+    for (ph::BoxCollider* b : world.FindObjectsOfType<ph::BoxCollider>()) {
+        if (b->isTrigger || !b->enabled() || b->GetComponent<ph::Renderer>()) continue;
+        Pose p = poseOf(b->gameObject());
+        p.position = p.position + p.rotation * ph::Scale(b->center, p.scale);
+        p.scale = ph::Scale(p.scale, b->size);
+        drawMesh(ph::PrimitiveMesh::Box, p, ph::Color{0.62f, 0.6f, 0.57f, 1});
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+ph::GameObject* SceneRenderer::pickByBounds(ph::World& world, float x, float y, int width,
+                                            int height) const {
+    Ray ray = ScreenPointToRay(camera_, x, y, width, height);
+    ph::GameObject* best = nullptr;
+    float bestDistance = 0;
+    for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) {
+        const ph::Transform& t = r->transform();
+        ph::Vec3 size = ph::Scale(MeshBounds(r->mesh), t.lossyScale());
+        auto hit = RayHitsBox(ray, t.position(), t.rotation(), size);
+        if (hit && (!best || *hit < bestDistance)) {
+            best = &r->gameObject();
+            bestDistance = *hit;
+        }
+    }
+    return best;
+}
+
+}  // namespace phdesk

@@ -1,0 +1,48 @@
+// Draws the scene's primitive renderers with OpenGL 3.3 / ES 3.0: one directional light, diffuse
+// plus ambient, seen through the main camera; poses interpolated between the last two
+// simulation frames.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/desktop/ViewMath.h"
+
+namespace ph {
+class World;
+class GameObject;
+}  // namespace ph
+
+namespace phdesk {
+
+class SceneRenderer {
+  public:
+    // Needs a current GL context; false (with a logged error) when the shaders do not build.
+    bool init();
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Records every drawn object's pose after a simulation frame (the previous record is kept
+    // for interpolation).
+    void capture(ph::World& world);
+    // Clears and draws the scene into a viewport of that size; `blend` 0 draws the previous
+    // captured poses, 1 the latest.
+    void draw(ph::World& world, int width, int height, float blend);
+
+    // The camera the last draw used (the main camera, or a fixed default when there is none).
+    const ViewCamera& camera() const { return camera_; }
+    // The nearest drawn object whose mesh bounds the ray through a screen point hits.
+    ph::GameObject* pickByBounds(ph::World& world, float x, float y, int width, int height) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    ViewCamera camera_;
+};
+
+// Whether the desktop shaders are built for OpenGL ES 3.0 (phones) instead of desktop 3.3 core.
+inline constexpr bool kUseGles = false;
+
+}  // namespace phdesk

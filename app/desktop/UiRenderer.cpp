@@ -1,0 +1,216 @@
+// The UI model drawn with Dear ImGui's draw lists; GUI textures uploaded to GL when they change.
+#include "app/desktop/UiRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Joystick.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/UI.h"
+
+namespace phdesk {
+
+namespace {
+
+ImU32 ToImColor(const ph::Color& c, float alphaScale = 1) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
+}
+
+ImVec2 Min(const ph::Rect& r) {
+    return {r.x, r.y};
+}
+ImVec2 Max(const ph::Rect& r) {
+    return {r.xMax(), r.yMax()};
+}
+
+// A radial fill as a pie from the top, `amount` of a full turn (or of the method's span).
+void DrawRadial(ImDrawList& list, const ph::Image& image, const ph::Rect& rect, ImU32 colour) {
+    float span = image.fillMethod == ph::FillMethod::Radial90    ? 0.5f
+                 : image.fillMethod == ph::FillMethod::Radial180 ? 1.0f
+                                                                 : 2.0f;
+    float sweep = span * 3.14159265f * image.fillAmount();
+    if (sweep <= 0) return;
+    ImVec2 centre(rect.centerX(), rect.centerY());
+    float radius = std::sqrt(rect.width * rect.width + rect.height * rect.height) * 0.5f;
+    float start = -3.14159265f / 2;
+    float end = image.fillClockwise ? start + sweep : start - sweep;
+    list.PushClipRect(Min(rect), Max(rect), true);
+    list.PathLineTo(centre);
+    list.PathArcTo(centre, radius, std::min(start, end), std::max(start, end), 32);
+    list.PathFillConvex(colour);
+    list.PopClipRect();
+}
+
+void DrawJoystick(ImDrawList& list, const ph::Joystick& stick, const ph::Rect& rect,
+                  const ph::Color& colour) {
+    ImVec2 centre(rect.centerX(), rect.centerY());
+    float radius = std::max(4.0f, std::min(rect.width, rect.height) * 0.5f);
+    list.AddCircleFilled(centre, radius, ToImColor(colour, 0.35f), 48);
+    list.AddCircle(centre, radius, ToImColor(colour), 48, 3);
+    // The knob sits where the stick is deflected; screen y grows downward.
+    ImVec2 knob(centre.x + stick.horizontal() * radius * 0.6f,
+                centre.y - stick.vertical() * radius * 0.6f);
+    ph::Color knobColour = stick.isFingerDown() ? ph::Color{1, 0.85f, 0.3f, 1} : colour;
+    list.AddCircleFilled(knob, radius * 0.4f, ToImColor(knobColour), 32);
+}
+
+ImVec2 AlignText(const ph::Text& text, const ph::Rect& rect, ImVec2 size) {
+    const int a = static_cast<int>(text.alignment);
+    const float fx = static_cast<float>(a % 3) * 0.5f;  // left, centre, right
+    const float fy = static_cast<float>(a / 3) * 0.5f;  // upper, middle, lower
+    return {rect.x + (rect.width - size.x) * fx, rect.y + (rect.height - size.y) * fy};
+}
+
+}  // namespace
+
+struct UiRenderer::Impl {
+    struct GlTexture {
+        GLuint id = 0;
+        uint64_t version = 0;
+        bool used = false;
+    };
+    // By the texture's pixel store (copies of one texture share it).
+    std::unordered_map<const void*, GlTexture> textures;
+
+    GLuint upload(const ph::Texture2D& texture) {
+        const void* key = &texture.appliedPixels();
+        GlTexture& t = textures[key];
+        t.used = true;
+        if (t.id && t.version == texture.version()) return t.id;
+        if (!t.id) glGenTextures(1, &t.id);
+        t.version = texture.version();
+        std::vector<uint8_t> bytes;
+        bytes.reserve(texture.appliedPixels().size() * 4);
+        auto byte = [](float v) {
+            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
+        for (const ph::Color& c : texture.appliedPixels())
+            bytes.insert(bytes.end(), {byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
+        if (bytes.size() != static_cast<size_t>(texture.width() * texture.height() * 4))
+            bytes.assign(static_cast<size_t>(texture.width() * texture.height() * 4), 0);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.width(), texture.height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, bytes.data());
+        return t.id;
+    }
+
+    // Frees the textures no draw used this frame.
+    void prune() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (!it->second.used) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
+            }
+        }
+    }
+
+    ~Impl() {
+        for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
+    }
+};
+
+UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
+UiRenderer::~UiRenderer() = default;
+
+void UiRenderer::draw(ph::World& world) {
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    ph::UiSystem& ui = ph::UI::System(world);
+    std::vector<const ph::Joystick*> drawnSticks;
+
+    for (const ph::UiElement& e : ui.elements()) {
+        ph::Graphic* graphic = e.graphic.get();
+        if (!graphic) continue;
+        ph::GameObject& object = graphic->gameObject();
+        if (auto* stick = object.GetComponent<ph::Joystick>();
+            stick && e.kind == ph::UiElementKind::Image) {
+            DrawJoystick(list, *stick, e.rect, graphic->color);
+            drawnSticks.push_back(stick);
+            continue;
+        }
+        auto* text = dynamic_cast<ph::Text*>(graphic);
+        if (!text) {
+            // Images with their fill; any other graphic as its whole rectangle.
+            auto* image = dynamic_cast<ph::Image*>(graphic);
+            ImU32 colour = ToImColor(graphic->color);
+            bool radial = image && image->imageType == ph::ImageType::Filled &&
+                          image->fillMethod != ph::FillMethod::Horizontal &&
+                          image->fillMethod != ph::FillMethod::Vertical;
+            if (radial) {
+                DrawRadial(list, *image, e.rect, colour);
+            } else {
+                ph::Rect shown = image ? image->visibleRect(e.rect) : e.rect;
+                if (shown.width > 0 && shown.height > 0)
+                    list.AddRectFilled(Min(shown), Max(shown), colour);
+            }
+            // A pressable button gets an outline, darker when it cannot be pressed.
+            if (auto* button = object.GetComponent<ph::Button>()) {
+                ph::Color edge = button->canBePressed() ? ph::Color{1, 1, 1, 0.9f}
+                                                        : ph::Color{0.3f, 0.3f, 0.3f, 0.9f};
+                list.AddRect(Min(e.rect), Max(e.rect), ToImColor(edge), 6, 0, 2);
+            }
+            continue;
+        }
+        if (text->text.empty()) continue;
+        ImFont* font = ImGui::GetFont();
+        const float size = static_cast<float>(std::max(text->fontSize, 1));
+        const float wrap = std::max(e.rect.width, 1.0f);
+        const char* begin = text->text.c_str();
+        const char* end = begin + text->text.size();
+        ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, begin, end);
+        ImVec4 clip(e.rect.x, e.rect.y, e.rect.xMax(), e.rect.yMax());
+        list.AddText(font, size, AlignText(*text, e.rect, extent), ToImColor(text->color), begin,
+                     end, wrap, &clip);
+    }
+
+    // Joysticks without an image of their own (a bare touch area) still show where they are.
+    for (ph::Joystick* stick : world.FindObjectsOfType<ph::Joystick>()) {
+        if (!stick->isActiveAndEnabled()) continue;
+        if (std::find(drawnSticks.begin(), drawnSticks.end(), stick) != drawnSticks.end()) continue;
+        DrawJoystick(list, *stick, ph::ScreenRectOf(stick->gameObject()), ph::Color{1, 1, 1, 0.8f});
+    }
+
+    for (const ph::GuiTextureDraw& d : ui.guiDraws()) {
+        if (d.texture.empty()) continue;
+        GLuint id = impl_->upload(d.texture);
+        // ImGui carries GL texture names in its opaque texture id.
+        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), Min(d.rect),
+                      Max(d.rect));
+    }
+    impl_->prune();
+
+    if (ui.toastShowing() && !ui.toastText().empty()) {
+        const float size = 22;
+        ImFont* font = ImGui::GetFont();
+        const std::string& t = ui.toastText();
+        ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str(), t.c_str() + t.size());
+        float w = static_cast<float>(ui.screenWidth());
+        float h = static_cast<float>(ui.screenHeight());
+        ImVec2 at((w - extent.x) * 0.5f, h * 0.82f);
+        list.AddRectFilled(ImVec2(at.x - 16, at.y - 10),
+                           ImVec2(at.x + extent.x + 16, at.y + extent.y + 10),
+                           IM_COL32(20, 20, 20, 200), 12);
+        list.AddText(font, size, at, IM_COL32(255, 255, 255, 255), t.c_str(), t.c_str() + t.size());
+    }
+}
+
+}  // namespace phdesk

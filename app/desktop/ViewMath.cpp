@@ -1,0 +1,114 @@
+// Matrices for drawing and rays from the camera through a pixel.
+#include "app/desktop/ViewMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace phdesk {
+
+using ph::Quat;
+using ph::Vec3;
+
+Mat4 Mat4::operator*(const Mat4& o) const {
+    Mat4 r;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += at(row, k) * o.at(k, col);
+            r.at(row, col) = s;
+        }
+    return r;
+}
+
+Vec3 Mat4::transformPoint(Vec3 p) const {
+    float v[4] = {p.x, p.y, p.z, 1};
+    float out[4] = {0, 0, 0, 0};
+    for (int row = 0; row < 4; ++row)
+        for (int k = 0; k < 4; ++k) out[row] += at(row, k) * v[k];
+    float w = std::abs(out[3]) > 1e-12f ? out[3] : 1e-12f;
+    return {out[0] / w, out[1] / w, out[2] / w};
+}
+
+Mat4 ModelMatrix(Vec3 position, Quat rotation, Vec3 scale) {
+    Mat4 r;
+    Vec3 axes[3] = {rotation * Vec3{scale.x, 0, 0}, rotation * Vec3{0, scale.y, 0},
+                    rotation * Vec3{0, 0, scale.z}};
+    for (int c = 0; c < 3; ++c) {
+        r.at(0, c) = axes[c].x;
+        r.at(1, c) = axes[c].y;
+        r.at(2, c) = axes[c].z;
+    }
+    r.at(0, 3) = position.x;
+    r.at(1, 3) = position.y;
+    r.at(2, 3) = position.z;
+    return r;
+}
+
+Mat4 ViewMatrix(Vec3 eye, Quat rotation) {
+    // Rows of the inverse rotation are the camera's axes; z is negated for OpenGL.
+    Vec3 right = rotation * Vec3::right();
+    Vec3 up = rotation * Vec3::up();
+    Vec3 forward = rotation * Vec3::forward();
+    Mat4 r;
+    Vec3 rows[3] = {right, up, -forward};
+    for (int row = 0; row < 3; ++row) {
+        r.at(row, 0) = rows[row].x;
+        r.at(row, 1) = rows[row].y;
+        r.at(row, 2) = rows[row].z;
+        r.at(row, 3) = -ph::Dot(rows[row], eye);
+    }
+    return r;
+}
+
+Mat4 PerspectiveMatrix(float fovDegrees, float aspect, float nearPlane, float farPlane) {
+    const float f = 1.0f / std::tan(fovDegrees * 3.14159265f / 360.0f);
+    Mat4 r;
+    r.m.fill(0);
+    r.at(0, 0) = f / aspect;
+    r.at(1, 1) = f;
+    r.at(2, 2) = (farPlane + nearPlane) / (nearPlane - farPlane);
+    r.at(2, 3) = 2 * farPlane * nearPlane / (nearPlane - farPlane);
+    r.at(3, 2) = -1;
+    return r;
+}
+
+Ray ScreenPointToRay(const ViewCamera& camera, float x, float y, int screenWidth,
+                     int screenHeight) {
+    const float w = static_cast<float>(std::max(screenWidth, 1));
+    const float h = static_cast<float>(std::max(screenHeight, 1));
+    const float ndcX = 2 * x / w - 1;
+    const float ndcY = 1 - 2 * y / h;
+    const float tanHalf = std::tan(camera.fieldOfView * 3.14159265f / 360.0f);
+    Vec3 local{ndcX * tanHalf * (w / h), ndcY * tanHalf, 1};
+    Vec3 dir = (camera.rotation * local).normalized();
+    return {camera.position + dir * camera.nearPlane, dir};
+}
+
+std::optional<float> RayHitsBox(const Ray& ray, Vec3 center, Quat rotation, Vec3 size) {
+    // Slab test in the box's own frame.
+    Quat inv = rotation.inverse();
+    Vec3 o = inv * (ray.origin - center);
+    Vec3 d = inv * ray.direction;
+    float lo = -std::numeric_limits<float>::infinity();
+    float hi = std::numeric_limits<float>::infinity();
+    const float origin[3] = {o.x, o.y, o.z}, dir[3] = {d.x, d.y, d.z};
+    const float half[3] = {std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f,
+                           std::abs(size.z) * 0.5f};
+    for (int a = 0; a < 3; ++a) {
+        if (std::abs(dir[a]) < 1e-9f) {
+            if (origin[a] < -half[a] || origin[a] > half[a]) return std::nullopt;
+            continue;
+        }
+        float t1 = (-half[a] - origin[a]) / dir[a];
+        float t2 = (half[a] - origin[a]) / dir[a];
+        if (t1 > t2) std::swap(t1, t2);
+        lo = std::max(lo, t1);
+        hi = std::min(hi, t2);
+        if (lo > hi) return std::nullopt;
+    }
+    if (hi < 0) return std::nullopt;
+    return std::max(lo, 0.0f);
+}
+
+}  // namespace phdesk

@@ -1,0 +1,48 @@
+// Matrices for drawing (column-major, OpenGL clip space) and rays from the camera through a pixel.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "engine/core/Math.h"
+
+namespace phdesk {
+
+// 4x4 matrix, column-major (m[column * 4 + row]), as OpenGL takes it.
+struct Mat4 {
+    std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float& at(int row, int col) { return m[static_cast<size_t>(col * 4 + row)]; }
+    float at(int row, int col) const { return m[static_cast<size_t>(col * 4 + row)]; }
+    Mat4 operator*(const Mat4& o) const;
+    // Applies the matrix to a point (w = 1), with the perspective divide.
+    ph::Vec3 transformPoint(ph::Vec3 p) const;
+};
+
+// Translation, then rotation, then scale (an object's world matrix).
+Mat4 ModelMatrix(ph::Vec3 position, ph::Quat rotation, ph::Vec3 scale);
+// The camera's view: the game's +z forward becomes OpenGL's -z.
+Mat4 ViewMatrix(ph::Vec3 eye, ph::Quat rotation);
+// Vertical field of view in degrees; aspect = width / height; clip planes in m.
+Mat4 PerspectiveMatrix(float fovDegrees, float aspect, float nearPlane, float farPlane);
+
+struct Ray {
+    ph::Vec3 origin;     // m, world space
+    ph::Vec3 direction;  // unit
+};
+
+// The pose and lens of the camera a ray is cast from.
+struct ViewCamera {
+    ph::Vec3 position;
+    ph::Quat rotation;
+    float fieldOfView = 60;  // degrees, vertical
+    float nearPlane = 0.3f;  // m
+};
+
+// The ray from the camera through a screen point (px, origin top-left) of a screen that size.
+Ray ScreenPointToRay(const ViewCamera& camera, float x, float y, int screenWidth, int screenHeight);
+
+// Distance along the ray to a box given by its world matrix over the unit cube -0.5..0.5 (the
+// pose and size of a drawn primitive's bounds); nullopt when it misses or lies behind.
+std::optional<float> RayHitsBox(const Ray& ray, ph::Vec3 center, ph::Quat rotation, ph::Vec3 size);
+
+}  // namespace phdesk

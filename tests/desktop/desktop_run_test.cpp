@@ -1,0 +1,206 @@
+// The desktop game run as a person runs it, on a virtual display (Xvfb) with Mesa's software
+// OpenGL: a walk held by a scenario, checked on its screenshots.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "tests/desktop/PngReader.h"
+
+extern char** environ;
+
+namespace phdesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int code = -1;
+    std::string output;  // stdout and stderr
+};
+
+GameRun RunGame(const std::string& env, const std::string& args) {
+    std::string command = env + " '" PH_DESKTOP_PATH "' " + args + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) run.output += buffer.data();
+    int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool OnPath(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// One Xvfb server for the suite, on a display number it picks itself (-displayfd), so suites
+// running side by side never race for one.
+class DesktopRun : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!OnPath("Xvfb")) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string program = "Xvfb", displayfd = "-displayfd", fd = std::to_string(fds[1]);
+        std::string screen = "-screen", number = "0", geometry = "1280x720x24";
+        std::string nolisten = "-nolisten", tcp = "tcp";
+        char* argv[] = {program.data(),  displayfd.data(), fd.data(),  screen.data(), number.data(),
+                        geometry.data(), nolisten.data(),  tcp.data(), nullptr};
+        pid_t pid = 0;
+        int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string digits;
+        char c = 0;
+        // Xvfb writes the display number once it accepts connections.
+        while (spawned == 0 && read(fds[0], &c, 1) == 1 && c != '\n') digits += c;
+        close(fds[0]);
+        if (spawned != 0) return;
+        if (digits.empty()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        pid_ = pid;
+        display_ = ":" + digits;
+    }
+    static void TearDownTestSuite() {
+        if (pid_) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+    void SetUp() override {
+        if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+        ASSERT_NE(pid_, 0) << "Xvfb did not start";
+        dir_ = fs::temp_directory_path() / ("prankhouse-desktop-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    std::string env() const {
+        // Under the address sanitizer, the GL driver's own allocations are reported as leaks
+        // once it is unloaded at exit (no symbols left to suppress them by): leak checks stay
+        // on for the test, off for the game it starts; every other sanitizer error still fails.
+        return "DISPLAY=" + display_ +
+               " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
+    }
+    // The walk scenario on the test room, a screenshot after `seconds` of game time.
+    test::PngImage walkShot(double seconds) {
+        std::string png = (dir_ / ("walk-" + std::to_string(seconds) + ".png")).string();
+        GameRun run = RunGame(env(), std::string("--content '" PH_DESKTOP_FIXTURES "/content'") +
+                                         " --scenario '" PH_DESKTOP_FIXTURES
+                                         "/content/scenarios/walk.json' --data-dir '" +
+                                         dir_.string() + "' --mute --fps 0 --screenshot '" + png +
+                                         "' --after " + std::to_string(seconds));
+        EXPECT_EQ(run.code, 0) << run.output;
+        test::PngImage img = test::ReadPng(png);
+        EXPECT_EQ(img.error, "") << run.output;
+        return img;
+    }
+
+    static inline pid_t pid_ = 0;
+    static inline std::string display_;
+    fs::path dir_;
+};
+
+struct Area {
+    int x0, y0, x1, y1;  // px, as the test room's HUD lays them out at 1280 x 720
+};
+constexpr Area kMoveStick{40, 480, 240, 680};
+constexpr Area kBellButton{1100, 40, 1240, 120};
+constexpr Area kMiddle{440, 160, 840, 440};  // no UI here
+
+// Pixels in the area within `tolerance` of a colour.
+int CountNear(const test::PngImage& img, Area a, int r, int g, int b, int tolerance = 40) {
+    int n = 0;
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x) {
+            auto p = img.at(x, y);
+            if (std::abs(p.r - r) + std::abs(p.g - g) + std::abs(p.b - b) <= tolerance) ++n;
+        }
+    return n;
+}
+
+TEST_F(DesktopRun, WalkingShowsTheRoomTheHudWhereTheUiModelPutsItAndAMovingView) {
+    test::PngImage first = walkShot(1.0);
+    test::PngImage second = walkShot(2.0);
+    ASSERT_EQ(first.width, 1280);
+    ASSERT_EQ(first.height, 720);
+    ASSERT_EQ(second.width, 1280);
+
+    // Not one flat colour: the room's floor, walls and furniture are shaded apart.
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < first.height; y += 8)
+        for (int x = 0; x < first.width; x += 8) {
+            auto p = first.at(x, y);
+            colours.insert({p.r / 16, p.g / 16, p.b / 16});
+        }
+    EXPECT_GT(colours.size(), 10u);
+
+    // The button (magenta) fills its rectangle; the joystick's cyan ring lies in its own; the
+    // middle of the view, where the UI has nothing, shows neither.
+    const int buttonArea = (kBellButton.x1 - kBellButton.x0) * (kBellButton.y1 - kBellButton.y0);
+    EXPECT_GT(CountNear(first, kBellButton, 255, 0, 255), buttonArea * 8 / 10);
+    EXPECT_GT(CountNear(first, kMoveStick, 0, 255, 255), 500);
+    EXPECT_EQ(CountNear(first, kMiddle, 255, 0, 255), 0);
+    EXPECT_EQ(CountNear(first, kMiddle, 0, 255, 255), 0);
+
+    // One second later the walker is two metres on: the middle of the view has changed.
+    int changed = 0;
+    for (int y = kMiddle.y0; y < kMiddle.y1; ++y)
+        for (int x = kMiddle.x0; x < kMiddle.x1; ++x) {
+            auto a = first.at(x, y), b = second.at(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++changed;
+        }
+    EXPECT_GT(changed, 2000);
+}
+
+TEST_F(DesktopRun, FramesReportPrintsTheAverageFrameTime) {
+    GameRun run = RunGame(env(), std::string("--content '" PH_DESKTOP_FIXTURES "/content'") +
+                                     " --data-dir '" + dir_.string() +
+                                     "' --mute --fps 0 --frames 10 --report");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("10 frames at 1280x720, average frame time"), std::string::npos)
+        << run.output;
+}
+
+// The simulator's own input scenario (a button press, joystick holds, a tap) holds in the window
+// too: the same engine code runs behind both front ends.
+TEST_F(DesktopRun, TheSimulatorsInputScenarioHoldsInTheWindow) {
+    GameRun run = RunGame(env(), "--scenario '" PH_SOURCE_CONTENT_DIR
+                                 "/scenarios/demo_input.json' --data-dir '" +
+                                     dir_.string() + "' --mute --fps 0");
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+TEST(DesktopNoDisplay, SaysSoInOneLineAndPointsToTheSimulator) {
+    GameRun run = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",
+                          "--content '" PH_DESKTOP_FIXTURES "/content' --mute");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.output.find("prankhouse-sim"), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+}
+
+}  // namespace
+}  // namespace phdesk

@@ -1,0 +1,94 @@
+// The input settings file: what it changes, and how bad values fall back to the defaults.
+#include <SDL_keyboard.h>
+#include <gtest/gtest.h>
+
+#include "app/desktop/InputMapping.h"
+
+namespace phdesk {
+namespace {
+
+TEST(DesktopInputMapping, DefaultsMoveWithWasdAndArrowsAndPressTheHudByName) {
+    InputMapping m = DefaultInputMapping();
+    EXPECT_EQ(m.actionOfKey(SDLK_w), Action::MoveForward);
+    EXPECT_EQ(m.actionOfKey(SDLK_LEFT), Action::MoveLeft);
+    EXPECT_EQ(m.actionOfKey(SDLK_l), Action::LookRight);
+    EXPECT_EQ(m.actionOfKey(SDLK_ESCAPE), Action::Pause);
+    EXPECT_EQ(m.actionOfKey(SDLK_F11), Action::Fullscreen);
+    EXPECT_EQ(m.actionOfKey(SDLK_q), Action::Count);
+    EXPECT_EQ(m.buttonOf(Action::Pause), "pauseBtn");
+}
+
+TEST(DesktopInputMapping, AGoodFileRebindsKeysAndButtonsAndLeavesTheRest) {
+    std::vector<std::string> errors;
+    InputMapping m = ParseInputMapping(R"({
+        "keys": {"moveForward": ["Z", "Keypad 8"], "hint": "F1"},
+        "buttons": {"interact": "useBtn"},
+        "mouseLookSensitivity": 0.05, "frameCap": 30, "vsync": false, "openLinks": true})",
+                                       "settings.json", errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(m.keysOf(Action::MoveForward), (std::vector<int32_t>{SDLK_z, SDLK_KP_8}));
+    EXPECT_EQ(m.actionOfKey(SDLK_w), Action::Count);
+    EXPECT_EQ(m.actionOfKey(SDLK_F1), Action::Hint);
+    EXPECT_EQ(m.actionOfKey(SDLK_s), Action::MoveBack);
+    EXPECT_EQ(m.buttonOf(Action::Interact), "useBtn");
+    EXPECT_EQ(m.buttonOf(Action::Pause), "pauseBtn");
+    EXPECT_FLOAT_EQ(m.mouseLookSensitivity, 0.05f);
+    EXPECT_EQ(m.frameCap, 30);
+    EXPECT_FALSE(m.vsync);
+    EXPECT_TRUE(m.openLinks);
+}
+
+struct BadSetting {
+    const char* json;
+    const char* field;  // named in the error
+};
+
+class DesktopInputMappingBad : public ::testing::TestWithParam<BadSetting> {};
+
+// Each bad value is reported with the file and the field; a good frameCap beside it still
+// applies, and the bad field keeps its default.
+TEST_P(DesktopInputMappingBad, IsReportedByFileAndFieldAndKeepsTheDefault) {
+    std::string json = std::string("{\"frameCap\": 30, ") + GetParam().json + "}";
+    std::vector<std::string> errors;
+    InputMapping m = ParseInputMapping(json, "/home/u/.config/prankhouse/settings.json", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("/home/u/.config/prankhouse/settings.json: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(GetParam().field), std::string::npos) << errors[0];
+    EXPECT_EQ(m.frameCap, 30);
+    InputMapping defaults = DefaultInputMapping();
+    EXPECT_EQ(m.keys, defaults.keys);
+    EXPECT_EQ(m.buttons, defaults.buttons);
+    EXPECT_FLOAT_EQ(m.mouseLookSensitivity, defaults.mouseLookSensitivity);
+    EXPECT_FLOAT_EQ(m.gamepadDeadZone, defaults.gamepadDeadZone);
+    EXPECT_EQ(m.vsync, defaults.vsync);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DesktopInputMappingBad,
+    ::testing::Values(BadSetting{R"("keys": {"moveForward": ["W", "NoSuchKey"]})",
+                                 "keys.moveForward: unknown key \"NoSuchKey\""},
+                      BadSetting{R"("keys": {"jump": "Space"})", "keys.jump: no such action"},
+                      BadSetting{R"("keys": {"moveBack": 7})", "keys.moveBack"},
+                      BadSetting{R"("keys": ["W"])", "keys: expected an object"},
+                      BadSetting{R"("buttons": {"moveLeft": "x"})", "buttons.moveLeft"},
+                      BadSetting{R"("buttons": {"pause": 3})", "buttons.pause"},
+                      BadSetting{R"("mouseLookSensitivity": -1)", "mouseLookSensitivity"},
+                      BadSetting{R"("gamepadDeadZone": "big")", "gamepadDeadZone"},
+                      BadSetting{R"("vsync": 1)", "vsync: expected true or false"},
+                      BadSetting{R"("frameRate": 60)", "frameRate: unknown setting"}));
+
+TEST(DesktopInputMapping, AnUnreadableOrMalformedFileGivesTheDefaults) {
+    std::vector<std::string> errors;
+    InputMapping m = LoadInputMapping("/nonexistent/settings.json", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("/nonexistent/settings.json"), std::string::npos);
+    EXPECT_EQ(m.keys, DefaultInputMapping().keys);
+
+    errors.clear();
+    m = ParseInputMapping("{\"frameCap\": 30,", "s.json", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(m.frameCap, 60);
+}
+
+}  // namespace
+}  // namespace phdesk
