@@ -130,7 +130,7 @@ nlohmann::ordered_json DumpState(World& world) {
         std::string key = path;
         for (int n = 2; objects.contains(key); ++n) key = path + "#" + std::to_string(n);
         ph::Vec3 p = g->transform().position();
-        auto round = [](float v) { return std::round(v * 1e4f) / 1e4f; };
+        auto round = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; };
         objects[key] = {{"active", g->activeSelf()},
                         {"activeInHierarchy", g->activeInHierarchy()},
                         {"position", {round(p.x), round(p.y), round(p.z)}}};
