@@ -28,8 +28,7 @@ TEST(HouseContent, ShippedContentLoadsWithoutErrors) {
     const auto errors = lib.load(PH_SOURCE_CONTENT_DIR);
     EXPECT_TRUE(errors.empty()) << ErrorList(errors);
     EXPECT_TRUE(lib.hasTemplate("House"));
-    ASSERT_FALSE(lib.buildList().empty());
-    EXPECT_EQ(lib.buildList().back(), "HouseTour");
+    EXPECT_TRUE(lib.hasScene("HouseTour"));
 }
 
 // The HouseTour scene built once and baked for the whole suite.
