@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -123,6 +124,7 @@ class DesktopGame {
     int setUpWorld();
     void shutdown();
     void pollEvents();
+    void pushDueClicks();
     void handleEvent(const SDL_Event& e);
     void applyDevices();
     void pressHud(Action a);
@@ -141,6 +143,8 @@ class DesktopGame {
     std::ostream& err_;
     InputMapping mapping_ = DefaultInputMapping();
     std::optional<phsim::Scenario> scenario_;
+    std::vector<ScriptedClick> clicks_;  // --click, in the order given; pushed once each
+    std::ofstream traceFile_;            // --trace FILE
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
@@ -248,6 +252,16 @@ int DesktopGame::setUpWorld() {
     settings.seed = o_.seed;
     world_ = std::make_unique<ph::World>(settings);
     ph::World& world = *world_;
+    if (o_.tracePath == "-") {
+        world.trace().addSink([this](std::string_view line) { out_ << line << '\n'; });
+    } else if (!o_.tracePath.empty()) {
+        traceFile_.open(o_.tracePath);
+        if (!traceFile_) {
+            err_ << "prankhouse: --trace '" << o_.tracePath << "': cannot write the file\n";
+            return kBadInput;
+        }
+        world.trace().addSink([this](std::string_view line) { traceFile_ << line << '\n'; });
+    }
     auto opened = ph::SqliteStore::Open((fs::path(dataDir) / "prefs.sqlite").string());
     world.setStore(std::move(opened.store));
     world.subsystem<ph::NavMesh>().setCacheDirectory((fs::path(dataDir) / "navmesh").string());
@@ -270,6 +284,11 @@ int DesktopGame::setUpWorld() {
     world.subsystem<ph::AudioSystem>().setBackend(std::move(audio));
 
     ph::UI::System(world).setScreenSize(width_, height_);
+    // The HUD's sprites: the content folder's own atlas, or the game's when it has none (test
+    // and mod folders reuse the shipped art).
+    fs::path sprites = fs::path(contentDir) / "sprites";
+    if (!fs::exists(sprites / "atlas.json")) sprites = fs::path(PH_SOURCE_CONTENT_DIR) / "sprites";
+    ui_->loadAtlas(sprites.string());
     world.setContent(content);
     world.loadSceneNow(scene);
     scene_->capture(world);
@@ -463,7 +482,33 @@ void DesktopGame::handleEvent(const SDL_Event& e) {
     }
 }
 
+// A scripted click goes through SDL's queue like a real one, so it meets the same handling (the
+// UI first, then a tap on the 3D object under the pointer).
+void DesktopGame::pushDueClicks() {
+    for (auto it = clicks_.begin(); it != clicks_.end();) {
+        if (simSeconds_ < it->after - 1e-9) {
+            ++it;
+            continue;
+        }
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(window_);
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<Sint32>(std::lround(it->x));
+        e.button.y = static_cast<Sint32>(std::lround(it->y));
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        it = clicks_.erase(it);
+    }
+}
+
 void DesktopGame::pollEvents() {
+    pushDueClicks();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
@@ -589,6 +634,15 @@ int DesktopGame::run() {
                 return kBadInput;
             }
         }
+    }
+    for (const std::string& text : o_.clicks) {
+        ScriptedClick click;
+        std::string error;
+        if (!ParseClick(text, click, error)) {
+            err_ << "prankhouse: --click " << error << "\n";
+            return kBadInput;
+        }
+        clicks_.push_back(click);
     }
     std::vector<std::string> problems;
     std::string settingsPath = o_.inputConfig.empty() ? DefaultSettingsPath() : o_.inputConfig;

@@ -2,9 +2,23 @@
 #include "app/desktop/DesktopOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <ostream>
 
 namespace phdesk {
+
+bool ParseClick(const std::string& text, ScriptedClick& click, std::string& error) {
+    float x = 0, y = 0;
+    double after = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%f,%f,%lf%c", &x, &y, &after, &tail) != 3 || x < 0 || y < 0 ||
+        after < 0) {
+        error = "'" + text + "': expected X,Y,AFTER (pixels and seconds, not negative)";
+        return false;
+    }
+    click = {x, y, after};
+    return true;
+}
 
 int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostream& out,
                             std::ostream& err, bool& stop) {
@@ -40,6 +54,14 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
     app.add_option("--input-config", o.inputConfig,
                    "settings file (JSON; default: $XDG_CONFIG_HOME/prankhouse/settings.json)");
     app.add_flag("--mute", o.mute, "no sound (the null audio back end)");
+    app.add_option("--trace", o.tracePath, "write the trace (JSON lines) to FILE, or - for stdout");
+    app.add_option("--click", o.clicks,
+                   "X,Y,AFTER: a left click at window pixel X,Y after AFTER s of game time")
+        ->check([](const std::string& v) {
+            ScriptedClick c;
+            std::string error;
+            return ParseClick(v, c, error) ? std::string() : error;
+        });
     app.footer(
         "Exit status: 0 on a clean exit, 1 when there is no display or a scenario "
         "expectation failed, 2 on bad input.\n");

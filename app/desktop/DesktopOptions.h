@@ -27,7 +27,18 @@ struct DesktopOptions {
     int frameCap = -1;        // displayed frames per s (0: uncapped; -1: the settings file's)
     std::string inputConfig;  // the settings file (empty: the XDG config one, if present)
     bool mute = false;        // the null audio back end
+    std::string tracePath;    // write the trace (JSON lines) here; "-" for stdout
+    std::vector<std::string> clicks;  // "X,Y,AFTER": a left click at px X,Y after AFTER s
 };
+
+// A left click given on the command line, pushed as SDL mouse events once the game time comes.
+struct ScriptedClick {
+    float x = 0, y = 0;  // px, window, origin top-left
+    double after = 0;    // s of game time
+};
+
+// Parses "X,Y,AFTER"; false, with `error` set, on anything else.
+bool ParseClick(const std::string& text, ScriptedClick& click, std::string& error);
 
 enum ExitCode { kOk = 0, kFailed = 1, kBadInput = 2 };
 

@@ -4,6 +4,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -172,7 +173,7 @@ void SceneRenderer::capture(ph::World& world) {
     };
     for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) record(r->gameObject());
     for (ph::BoxCollider* b : world.FindObjectsOfType<ph::BoxCollider>()) record(b->gameObject());
-    if (ph::Camera* cam = ph::Camera::main()) record(cam->gameObject());
+    for (ph::Camera* cam : ph::Camera::allCameras()) record(cam->gameObject());
 }
 
 void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
@@ -187,69 +188,113 @@ void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
         auto prev = d.previous.find(Key(g.id()));
         return prev == d.previous.end() ? cur->second : Blend(prev->second, cur->second, blend);
     };
+    struct Lens {
+        ViewCamera view;
+        float farPlane = 1000;  // m
+        ph::Color background{0.19f, 0.3f, 0.47f, 1};
+    };
+    auto lensOf = [&](ph::Camera& cam) {
+        Pose p = poseOf(cam.gameObject());
+        return Lens{{p.position, p.rotation, cam.fieldOfView, cam.nearClipPlane},
+                    cam.farClipPlane,
+                    cam.backgroundColor};
+    };
 
-    ph::Color background{0.19f, 0.3f, 0.47f, 1};
-    float farPlane = 1000;
-    if (ph::Camera* cam = ph::Camera::main()) {
-        Pose p = poseOf(cam->gameObject());
-        camera_ = {p.position, p.rotation, cam->fieldOfView, cam->nearClipPlane};
-        farPlane = cam->farClipPlane;
-        background = cam->backgroundColor;
+    // Draws the scene through one lens into a viewport (px, GL's origin bottom-left).
+    auto drawView = [&](const Lens& lens, int x, int y, int w, int h) {
+        glViewport(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glClearColor(lens.background.r, lens.background.g, lens.background.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+        const float aspect = static_cast<float>(w) / static_cast<float>(h > 0 ? h : 1);
+        Mat4 viewProjection =
+            PerspectiveMatrix(lens.view.fieldOfView, aspect, lens.view.nearPlane, lens.farPlane) *
+            ViewMatrix(lens.view.position, lens.view.rotation);
+        glUseProgram(d.program);
+        glUniformMatrix4fv(d.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
+        const ph::Vec3 light = ph::Vec3{0.35f, 1.0f, -0.45f}.normalized();
+        glUniform3f(d.uLight, light.x, light.y, light.z);
+
+        auto drawMesh = [&](ph::PrimitiveMesh kind, const Pose& p, const ph::Color& c) {
+            Mat4 model = ModelMatrix(p.position, p.rotation, p.scale);
+            // Normals go through the rotation and the inverse scale.
+            auto inv = [](float s) { return std::abs(s) > 1e-6f ? 1 / s : 0.0f; };
+            ph::Vec3 cols[3] = {p.rotation * ph::Vec3{inv(p.scale.x), 0, 0},
+                                p.rotation * ph::Vec3{0, inv(p.scale.y), 0},
+                                p.rotation * ph::Vec3{0, 0, inv(p.scale.z)}};
+            const float normalMatrix[9] = {cols[0].x, cols[0].y, cols[0].z, cols[1].x, cols[1].y,
+                                           cols[1].z, cols[2].x, cols[2].y, cols[2].z};
+            glUniformMatrix4fv(d.uModel, 1, GL_FALSE, model.m.data());
+            glUniformMatrix3fv(d.uNormalMatrix, 1, GL_FALSE, normalMatrix);
+            glUniform4f(d.uColor, c.r, c.g, c.b, c.a);
+            const Impl::Mesh& mesh = d.meshes[static_cast<size_t>(kind)];
+            glBindVertexArray(mesh.vao);
+            glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+        };
+        for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) {
+            if (!r->enabled()) continue;
+            // The shared material is the renderer's own one once it has been given its own copy.
+            ph::MaterialPtr material = r->sharedMaterial();
+            drawMesh(r->mesh, poseOf(r->gameObject()), material ? material->color : r->color);
+        }
+        // Solid boxes with nothing drawn for them (rooms laid out in colliders only) show as
+        // grey stand-ins, so such a scene still reads.
+        for (ph::BoxCollider* b : world.FindObjectsOfType<ph::BoxCollider>()) {
+            if (b->isTrigger || !b->enabled() || b->GetComponent<ph::Renderer>()) continue;
+            Pose p = poseOf(b->gameObject());
+            p.position = p.position + p.rotation * ph::Scale(b->center, p.scale);
+            p.scale = ph::Scale(p.scale, b->size);
+            drawMesh(ph::PrimitiveMesh::Box, p, ph::Color{0.62f, 0.6f, 0.57f, 1});
+        }
+        glBindVertexArray(0);
+        glUseProgram(0);
+    };
+
+    ph::Camera* mainCamera = ph::Camera::main();
+    Lens mainLens;
+    if (mainCamera) {
+        mainLens = lensOf(*mainCamera);
     } else {
         // No main camera: look at the origin from behind and above.
-        camera_ = {{0, 3, -8}, ph::Quat::Euler(15, 0, 0), 60, 0.3f};
+        mainLens.view = {{0, 3, -8}, ph::Quat::Euler(15, 0, 0), 60, 0.3f};
     }
-    glViewport(0, 0, width, height);
-    glClearColor(background.r, background.g, background.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    camera_ = mainLens.view;
+    drawView(mainLens, 0, 0, width, height);
 
-    const float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
-    Mat4 viewProjection =
-        PerspectiveMatrix(camera_.fieldOfView, aspect, camera_.nearPlane, farPlane) *
-        ViewMatrix(camera_.position, camera_.rotation);
-    glUseProgram(d.program);
-    glUniformMatrix4fv(d.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
-    const ph::Vec3 light = ph::Vec3{0.35f, 1.0f, -0.45f}.normalized();
-    glUniform3f(d.uLight, light.x, light.y, light.z);
+    // Another enabled camera (the reaction camera the game switches on) shows in an inset; with
+    // several, the one drawn last (the highest depth) wins.
+    ph::Camera* second = nullptr;
+    for (ph::Camera* cam : ph::Camera::allCameras())
+        if (cam != mainCamera) second = cam;
+    if (second) {
+        PipRect r = PictureInPictureRect(width, height);
+        // The border: a white frame cleared around the inset before the inset's own view.
+        const int b = r.border;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x - b, r.y - b, r.width + 2 * b, r.height + 2 * b);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        drawView(lensOf(*second), r.x, r.y, r.width, r.height);
+        glViewport(0, 0, width, height);
+    }
+}
 
-    auto drawMesh = [&](ph::PrimitiveMesh kind, const Pose& p, const ph::Color& c) {
-        Mat4 model = ModelMatrix(p.position, p.rotation, p.scale);
-        // Normals go through the rotation and the inverse scale.
-        auto inv = [](float s) { return std::abs(s) > 1e-6f ? 1 / s : 0.0f; };
-        ph::Vec3 cols[3] = {p.rotation * ph::Vec3{inv(p.scale.x), 0, 0},
-                            p.rotation * ph::Vec3{0, inv(p.scale.y), 0},
-                            p.rotation * ph::Vec3{0, 0, inv(p.scale.z)}};
-        const float normalMatrix[9] = {cols[0].x, cols[0].y, cols[0].z, cols[1].x, cols[1].y,
-                                       cols[1].z, cols[2].x, cols[2].y, cols[2].z};
-        glUniformMatrix4fv(d.uModel, 1, GL_FALSE, model.m.data());
-        glUniformMatrix3fv(d.uNormalMatrix, 1, GL_FALSE, normalMatrix);
-        glUniform4f(d.uColor, c.r, c.g, c.b, c.a);
-        const Impl::Mesh& mesh = d.meshes[static_cast<size_t>(kind)];
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
-    };
-    for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) {
-        if (!r->enabled()) continue;
-        // The shared material is the renderer's own one once it has been given its own copy.
-        ph::MaterialPtr material = r->sharedMaterial();
-        drawMesh(r->mesh, poseOf(r->gameObject()), material ? material->color : r->color);
-    }
-    // Solid boxes with nothing drawn for them (rooms laid out in colliders only) show as grey
-    // stand-ins, so such a scene still reads.
-    for (ph::BoxCollider* b : world.FindObjectsOfType<ph::BoxCollider>()) {
-        if (b->isTrigger || !b->enabled() || b->GetComponent<ph::Renderer>()) continue;
-        Pose p = poseOf(b->gameObject());
-        p.position = p.position + p.rotation * ph::Scale(b->center, p.scale);
-        p.scale = ph::Scale(p.scale, b->size);
-        drawMesh(ph::PrimitiveMesh::Box, p, ph::Color{0.62f, 0.6f, 0.57f, 1});
-    }
-    glBindVertexArray(0);
-    glUseProgram(0);
+PipRect PictureInPictureRect(int width, int height) {
+    PipRect r;
+    r.width = std::max(1, width / 3);
+    r.height = std::max(1, r.width * 9 / 16);
+    const int margin = std::max(r.border, std::min(width, height) / 40);
+    r.x = std::max(0, width - margin - r.width);
+    r.y = std::max(0, height - margin - r.height);
+    return r;
 }
 
 ph::GameObject* SceneRenderer::pickByBounds(ph::World& world, float x, float y, int width,

@@ -1,6 +1,6 @@
 // Draws the scene's primitive renderers with OpenGL 3.3 / ES 3.0: one directional light, diffuse
-// plus ambient, seen through the main camera; poses interpolated between the last two
-// simulation frames.
+// plus ambient, seen through the main camera (and a second camera in an inset); poses
+// interpolated between the last two simulation frames.
 #pragma once
 
 #include <memory>
@@ -27,8 +27,9 @@ class SceneRenderer {
     // Records every drawn object's pose after a simulation frame (the previous record is kept
     // for interpolation).
     void capture(ph::World& world);
-    // Clears and draws the scene into a viewport of that size; `blend` 0 draws the previous
-    // captured poses, 1 the latest.
+    // Clears and draws the scene through the main camera into a viewport of that size, then a
+    // second enabled camera's view inset in the top-right corner (PictureInPictureRect);
+    // `blend` 0 draws the previous captured poses, 1 the latest.
     void draw(ph::World& world, int width, int height, float blend);
 
     // The camera the last draw used (the main camera, or a fixed default when there is none).
@@ -41,6 +42,15 @@ class SceneRenderer {
     std::unique_ptr<Impl> impl_;
     ViewCamera camera_;
 };
+
+// Where a second camera's view is inset: the top-right corner, a third of the window's width,
+// 16:9 (px, GL's origin bottom-left, as glViewport takes it), inside a thin border.
+struct PipRect {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    int border = 3;  // px, the frame drawn around it
+};
+PipRect PictureInPictureRect(int width, int height);
 
 // Whether the desktop shaders are built for OpenGL ES 3.0 (phones) instead of desktop 3.3 core.
 inline constexpr bool kUseGles = false;

@@ -1,4 +1,5 @@
-// The UI model drawn with Dear ImGui's draw lists; GUI textures uploaded to GL when they change.
+// The UI model drawn with Dear ImGui's draw lists; the sprite atlas and GUI textures live in GL
+// textures (the GUI ones uploaded again when they change).
 #include "app/desktop/UiRenderer.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -9,10 +10,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/SpriteAtlas.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Joystick.h"
 #include "engine/ui/Controls.h"
@@ -35,8 +40,22 @@ ImVec2 Max(const ph::Rect& r) {
     return {r.xMax(), r.yMax()};
 }
 
-// A radial fill as a pie from the top, `amount` of a full turn (or of the method's span).
-void DrawRadial(ImDrawList& list, const ph::Image& image, const ph::Rect& rect, ImU32 colour) {
+// Where a sprite sits in the atlas texture, as texture coordinates.
+struct SpriteUv {
+    ImTextureID texture = nullptr;
+    ImVec2 uv0, uv1;  // top-left, bottom-right
+    // The texture coordinate of a screen point of `rect`, the sprite stretched over it.
+    ImVec2 at(const ph::Rect& rect, float x, float y) const {
+        float fx = rect.width > 0 ? (x - rect.x) / rect.width : 0;
+        float fy = rect.height > 0 ? (y - rect.y) / rect.height : 0;
+        return {uv0.x + (uv1.x - uv0.x) * fx, uv0.y + (uv1.y - uv0.y) * fy};
+    }
+};
+
+// A radial fill as a pie from the top, `amount` of a full turn (or of the method's span); with a
+// sprite, the pie shows the sprite's pixels under it.
+void DrawRadial(ImDrawList& list, const ph::Image& image, const ph::Rect& rect, ImU32 colour,
+                const SpriteUv* sprite) {
     float span = image.fillMethod == ph::FillMethod::Radial90    ? 0.5f
                  : image.fillMethod == ph::FillMethod::Radial180 ? 1.0f
                                                                  : 2.0f;
@@ -47,23 +66,57 @@ void DrawRadial(ImDrawList& list, const ph::Image& image, const ph::Rect& rect, 
     float start = -3.14159265f / 2;
     float end = image.fillClockwise ? start + sweep : start - sweep;
     list.PushClipRect(Min(rect), Max(rect), true);
-    list.PathLineTo(centre);
-    list.PathArcTo(centre, radius, std::min(start, end), std::max(start, end), 32);
-    list.PathFillConvex(colour);
+    if (!sprite) {
+        list.PathLineTo(centre);
+        list.PathArcTo(centre, radius, std::min(start, end), std::max(start, end), 32);
+        list.PathFillConvex(colour);
+    } else {
+        // A textured fan: the clip rectangle keeps the arc's overshoot off the neighbours.
+        constexpr int kSegments = 32;
+        list.PushTextureID(sprite->texture);
+        list.PrimReserve(kSegments * 3, kSegments + 2);
+        const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+        list.PrimWriteVtx(centre, sprite->at(rect, centre.x, centre.y), colour);
+        for (int k = 0; k <= kSegments; ++k) {
+            float a = start + (end - start) * static_cast<float>(k) / kSegments;
+            ImVec2 p(centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius);
+            list.PrimWriteVtx(p, sprite->at(rect, p.x, p.y), colour);
+        }
+        for (int k = 0; k < kSegments; ++k) {
+            list.PrimWriteIdx(base);
+            list.PrimWriteIdx(static_cast<ImDrawIdx>(base + k + 1));
+            list.PrimWriteIdx(static_cast<ImDrawIdx>(base + k + 2));
+        }
+        list.PopTextureID();
+    }
     list.PopClipRect();
 }
 
+// The stick's base and knob: the atlas's sprites when given, else a ring and a disc.
 void DrawJoystick(ImDrawList& list, const ph::Joystick& stick, const ph::Rect& rect,
-                  const ph::Color& colour) {
+                  const ph::Color& colour, const SpriteUv* base = nullptr,
+                  const SpriteUv* knobSprite = nullptr) {
     ImVec2 centre(rect.centerX(), rect.centerY());
     float radius = std::max(4.0f, std::min(rect.width, rect.height) * 0.5f);
-    list.AddCircleFilled(centre, radius, ToImColor(colour, 0.35f), 48);
-    list.AddCircle(centre, radius, ToImColor(colour), 48, 3);
+    if (base) {
+        list.AddImage(base->texture, ImVec2(centre.x - radius, centre.y - radius),
+                      ImVec2(centre.x + radius, centre.y + radius), base->uv0, base->uv1,
+                      ToImColor(colour));
+    } else {
+        list.AddCircleFilled(centre, radius, ToImColor(colour, 0.35f), 48);
+        list.AddCircle(centre, radius, ToImColor(colour), 48, 3);
+    }
     // The knob sits where the stick is deflected; screen y grows downward.
     ImVec2 knob(centre.x + stick.horizontal() * radius * 0.6f,
                 centre.y - stick.vertical() * radius * 0.6f);
     ph::Color knobColour = stick.isFingerDown() ? ph::Color{1, 0.85f, 0.3f, 1} : colour;
-    list.AddCircleFilled(knob, radius * 0.4f, ToImColor(knobColour), 32);
+    const float k = radius * 0.4f;
+    if (knobSprite)
+        list.AddImage(knobSprite->texture, ImVec2(knob.x - k, knob.y - k),
+                      ImVec2(knob.x + k, knob.y + k), knobSprite->uv0, knobSprite->uv1,
+                      ToImColor(knobColour));
+    else
+        list.AddCircleFilled(knob, k, ToImColor(knobColour), 32);
 }
 
 ImVec2 AlignText(const ph::Text& text, const ph::Rect& rect, ImVec2 size) {
@@ -83,6 +136,27 @@ struct UiRenderer::Impl {
     };
     // By the texture's pixel store (copies of one texture share it).
     std::unordered_map<const void*, GlTexture> textures;
+    SpriteAtlas atlas;
+    GLuint atlasTexture = 0;
+    std::set<std::string> warnedSprites;  // unknown sprite names, each reported once
+
+    // The sprite's place in the atlas texture; nullopt (and one warning per name) when the
+    // atlas does not have it.
+    std::optional<SpriteUv> sprite(const std::string& name) {
+        if (name.empty()) return std::nullopt;
+        const SpriteRect* r = atlasTexture ? atlas.find(name) : nullptr;
+        if (!r) {
+            if (warnedSprites.insert(name).second)
+                ph::Log::Warning("desktop: no sprite '" + name +
+                                 "' in the atlas; drawing a plain rectangle");
+            return std::nullopt;
+        }
+        const auto w = static_cast<float>(atlas.width), h = static_cast<float>(atlas.height);
+        return SpriteUv{reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlasTexture)),
+                        ImVec2(static_cast<float>(r->x) / w, static_cast<float>(r->y) / h),
+                        ImVec2(static_cast<float>(r->x + r->width) / w,
+                               static_cast<float>(r->y + r->height) / h)};
+    }
 
     GLuint upload(const ph::Texture2D& texture) {
         const void* key = &texture.appliedPixels();
@@ -126,11 +200,30 @@ struct UiRenderer::Impl {
 
     ~Impl() {
         for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
+        if (atlasTexture) glDeleteTextures(1, &atlasTexture);
     }
 };
 
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
+
+void UiRenderer::loadAtlas(const std::string& dir) {
+    Impl& d = *impl_;
+    std::string error;
+    if (!LoadSpriteAtlas(dir, d.atlas, error)) {
+        ph::Log::Error("desktop: " + error + "; images draw as plain rectangles");
+        return;
+    }
+    if (!d.atlasTexture) glGenTextures(1, &d.atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, d.atlasTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, d.atlas.width, d.atlas.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, d.atlas.rgba.data());
+}
 
 void UiRenderer::draw(ph::World& world) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
@@ -141,25 +234,34 @@ void UiRenderer::draw(ph::World& world) {
         ph::Graphic* graphic = e.graphic.get();
         if (!graphic) continue;
         ph::GameObject& object = graphic->gameObject();
+        auto* image = dynamic_cast<ph::Image*>(graphic);
+        std::optional<SpriteUv> sprite = image ? impl_->sprite(image->sprite) : std::nullopt;
         if (auto* stick = object.GetComponent<ph::Joystick>();
             stick && e.kind == ph::UiElementKind::Image) {
-            DrawJoystick(list, *stick, e.rect, graphic->color);
+            std::optional<SpriteUv> knob;
+            if (sprite) knob = impl_->sprite(image->sprite + "_knob");
+            DrawJoystick(list, *stick, e.rect, graphic->color, sprite ? &*sprite : nullptr,
+                         knob ? &*knob : nullptr);
             drawnSticks.push_back(stick);
             continue;
         }
         auto* text = dynamic_cast<ph::Text*>(graphic);
         if (!text) {
             // Images with their fill; any other graphic as its whole rectangle.
-            auto* image = dynamic_cast<ph::Image*>(graphic);
             ImU32 colour = ToImColor(graphic->color);
             bool radial = image && image->imageType == ph::ImageType::Filled &&
                           image->fillMethod != ph::FillMethod::Horizontal &&
                           image->fillMethod != ph::FillMethod::Vertical;
             if (radial) {
-                DrawRadial(list, *image, e.rect, colour);
+                DrawRadial(list, *image, e.rect, colour, sprite ? &*sprite : nullptr);
             } else {
                 ph::Rect shown = image ? image->visibleRect(e.rect) : e.rect;
-                if (shown.width > 0 && shown.height > 0)
+                if (shown.width > 0 && shown.height > 0 && sprite)
+                    // The cut keeps the sprite in place: only the shown part's pixels are drawn.
+                    list.AddImage(sprite->texture, Min(shown), Max(shown),
+                                  sprite->at(e.rect, shown.x, shown.y),
+                                  sprite->at(e.rect, shown.xMax(), shown.yMax()), colour);
+                else if (shown.width > 0 && shown.height > 0)
                     list.AddRectFilled(Min(shown), Max(shown), colour);
             }
             // A pressable button gets an outline, darker when it cannot be pressed.

@@ -1,9 +1,10 @@
-// Draws the world's UI model with Dear ImGui: images as coloured rectangles (with their fill),
-// texts, buttons, on-screen joysticks as circles with their knob, the toast and the textures
-// components draw from OnGUI.
+// Draws the world's UI model with Dear ImGui: images as their atlas sprite tinted by their colour
+// (or a coloured rectangle when they name none), cut by their fill, texts, buttons, on-screen
+// joysticks with their knob, the toast and the textures components draw from OnGUI.
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace ph {
 class World;
@@ -17,6 +18,10 @@ class UiRenderer {
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Loads the sprite atlas from DIR (atlas.json and its PNG); with none, or a bad one (logged),
+    // every image draws as a plain coloured rectangle. Needs the GL context current.
+    void loadAtlas(const std::string& dir);
 
     // Adds this frame's UI to ImGui's background draw list (call between ImGui::NewFrame and
     // ImGui::Render, with the GL context current for the textures).

@@ -1,5 +1,6 @@
 // The desktop game run as a person runs it, on a virtual display (Xvfb) with Mesa's software
-// OpenGL: a walk held by a scenario, checked on its screenshots.
+// OpenGL: a walk held by a scenario, the second camera's inset, atlas sprites and mouse clicks,
+// checked on screenshots and the trace.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,7 +12,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -119,7 +122,32 @@ class DesktopRun : public ::testing::Test {
         return img;
     }
 
+    struct Shot {
+        test::PngImage image;
+        std::string trace;  // the run's trace, JSON lines
+    };
+    // A run on a scene with a screenshot after `seconds`, the trace kept; `content` empty means
+    // the test folder's content.
+    Shot sceneShot(const std::string& scene, double seconds, const std::string& extra = "",
+                   const std::string& content = PH_DESKTOP_FIXTURES "/content") {
+        const std::string name = scene + "-" + std::to_string(++runs_);
+        const std::string png = (dir_ / (name + ".png")).string();
+        const std::string trace = (dir_ / (name + ".jsonl")).string();
+        GameRun run = RunGame(
+            env(), "--content '" + content + "' --scene " + scene + " --data-dir '" +
+                       dir_.string() + "' --mute --fps 0 --trace '" + trace + "' --screenshot '" +
+                       png + "' --after " + std::to_string(seconds) + " " + extra);
+        EXPECT_EQ(run.code, 0) << run.output;
+        Shot shot{test::ReadPng(png), {}};
+        EXPECT_EQ(shot.image.error, "") << run.output;
+        std::ostringstream text;
+        text << std::ifstream(trace).rdbuf();
+        shot.trace = text.str();
+        return shot;
+    }
+
     static inline pid_t pid_ = 0;
+    int runs_ = 0;
     static inline std::string display_;
     fs::path dir_;
 };
@@ -174,6 +202,79 @@ TEST_F(DesktopRun, WalkingShowsTheRoomTheHudWhereTheUiModelPutsItAndAMovingView)
             if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++changed;
         }
     EXPECT_GT(changed, 2000);
+}
+
+// Pixels whose colour passes a test.
+template <typename Pred>
+int CountWhere(const test::PngImage& img, Area a, Pred pred) {
+    int n = 0;
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x) n += pred(img.at(x, y)) ? 1 : 0;
+    return n;
+}
+bool Yellowish(test::PngImage::Pixel p) {
+    return p.r > 100 && p.g > 100 && p.b < 40 && std::abs(p.r - p.g) < 20;
+}
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The yellow box stands behind the main camera; only the reaction camera, when it is on, sees
+// it, in the inset at the top right (a third of 1280 wide, 16:9) inside a white frame.
+TEST_F(DesktopRun, ASecondCameraShowsItsViewInAFramedInsetTopRight) {
+    constexpr Area kInset{836, 18, 1262, 257};
+    constexpr Area kFrameTop{836, 15, 1262, 18};  // the frame's three rows above the inset
+    const Area kWhole{0, 0, 1280, 720};
+    const auto white = [](test::PngImage::Pixel p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+
+    Shot on = sceneShot("PipRoom", 0.1);
+    ASSERT_EQ(on.image.width, 1280);
+    EXPECT_GT(CountWhere(on.image, kInset, Yellowish), 2000);
+    EXPECT_GT(CountWhere(on.image, kFrameTop, white), 1000);
+    EXPECT_EQ(CountWhere(on.image, kWhole, Yellowish), CountWhere(on.image, kInset, Yellowish));
+
+    Shot off = sceneShot("PipRoomCameraOff", 0.1);
+    ASSERT_EQ(off.image.width, 1280);
+    EXPECT_EQ(CountWhere(off.image, kWhole, Yellowish), 0);
+    EXPECT_EQ(CountWhere(off.image, kFrameTop, white), 0);
+}
+
+// A 256 px star, tinted magenta: the sprite's transparent corners show the view behind, its
+// middle the tint. An image naming a sprite the atlas lacks keeps its plain rectangle, and the
+// name is reported once however many images use it.
+TEST_F(DesktopRun, ImagesDrawTheirAtlasSpriteTintedAndAnUnknownOneAsARectangle) {
+    Shot shot = sceneShot("PipRoomCameraOff", 0.1);
+    ASSERT_EQ(shot.image.width, 1280);
+    constexpr Area kStarMiddle{148, 508, 188, 548};
+    constexpr Area kStarCorner{42, 402, 72, 432};
+    constexpr Area kUnknown{402, 402, 498, 498};
+    EXPECT_EQ(CountNear(shot.image, kStarMiddle, 255, 0, 255), 40 * 40);
+    EXPECT_EQ(CountNear(shot.image, kStarCorner, 255, 0, 255, 200), 0);
+    EXPECT_EQ(CountNear(shot.image, kUnknown, 0, 255, 255), 96 * 96);
+    EXPECT_EQ(Occurrences(shot.trace, "no sprite 'no_such_sprite'"), 1u) << shot.trace;
+}
+
+// DemoRoom seen from the default camera: the gift's box is at (752, 336), the bell button in the
+// top-right corner. A click the UI does not take taps the object under the pointer; one on a
+// button presses the button and taps nothing.
+TEST_F(DesktopRun, ALeftClickTheUiDoesNotTakeTapsTheObjectUnderThePointer) {
+    struct Case {
+        const char* click;
+        bool giftOpened;
+        bool bellRung;
+    };
+    for (const Case& c : {Case{"752,336,0.2", true, false}, Case{"300,150,0.2", false, false},
+                          Case{"1220,60,0.2", false, true}}) {
+        SCOPED_TRACE(c.click);
+        Shot shot =
+            sceneShot("DemoRoom", 0.5, std::string("--click ") + c.click, PH_SOURCE_CONTENT_DIR);
+        EXPECT_EQ(Occurrences(shot.trace, "\"text\":\"Gift opened\""), c.giftOpened ? 1u : 0u)
+            << shot.trace;
+        EXPECT_EQ(Occurrences(shot.trace, "\"text\":\"Ding 1\""), c.bellRung ? 1u : 0u);
+        EXPECT_EQ(Occurrences(shot.trace, "\"kind\":\"tap\""), c.giftOpened ? 1u : 0u);
+    }
 }
 
 TEST_F(DesktopRun, FramesReportPrintsTheAverageFrameTime) {
