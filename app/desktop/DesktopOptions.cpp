@@ -1,6 +1,8 @@
 // Command-line options of the desktop game.
 #include "app/desktop/DesktopOptions.h"
 
+#include "app/common/Cli.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <ostream>
@@ -65,16 +67,10 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
     app.footer(
         "Exit status: 0 on a clean exit, 1 when there is no display or a scenario "
         "expectation failed, 2 on bad input.\n");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    int code = kOk;
+    if (!phapp::ParseCommandLine(app, argc, argv, "prankhouse", out, err, code)) {
         stop = true;
-        if (e.get_exit_code() == 0) {
-            out << app.help();
-            return kOk;
-        }
-        err << "prankhouse: " << e.what() << "\n";
-        return kBadInput;
+        return code;
     }
     stop = false;
     o.seedGiven = app.count("--seed") > 0;

@@ -1,6 +1,8 @@
 // prankhouse-sim: options, start-up, the frame loop and the state dump.
 #include "app/sim/Simulator.h"
 
+#include "app/common/Cli.h"
+
 #include "app/common/Prefs.h"
 #include "app/sim/Scenario.h"
 
@@ -61,16 +63,10 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
     app.add_option("--scenario", o.scenarioPath,
                    "a scenario file: timed steps and expectations on the trace (see README)");
     app.footer("Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input.\n");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    int code = kOk;
+    if (!phapp::ParseCommandLine(app, argc, argv, "prankhouse-sim", out, err, code)) {
         stop = true;
-        if (e.get_exit_code() == 0) {
-            out << app.help();
-            return kOk;
-        }
-        err << "prankhouse-sim: " << e.what() << "\n";
-        return kBadInput;
+        return code;
     }
     stop = false;
     o.seedGiven = app.count("--seed") > 0;
