@@ -21,7 +21,7 @@
 #include <set>
 #include <thread>
 
-#include "app/common/Prefs.h"
+#include "app/common/Startup.h"
 #include "app/desktop/InputMapping.h"
 #include "app/desktop/Png.h"
 #include "app/desktop/SceneRenderer.h"
@@ -229,21 +229,11 @@ bool DesktopGame::openWindow() {
 }
 
 int DesktopGame::setUpWorld() {
-    const std::string contentDir = o_.contentDir.empty() ? ph::DefaultContentDir() : o_.contentDir;
-    auto content = std::make_shared<ph::ContentLibrary>();
-    auto errors = content->load(contentDir);
-    if (!errors.empty()) {
-        for (auto& e : errors) err_ << "prankhouse: " << e.text() << "\n";
+    phapp::StartContent start;
+    const std::string wanted = o_.scene.empty() && scenario_ ? scenario_->startScene : o_.scene;
+    if (!phapp::LoadStartContent(o_.contentDir, wanted, "prankhouse", err_, start))
         return kBadInput;
-    }
-    std::string scene = o_.scene;
-    if (scene.empty() && scenario_) scene = scenario_->startScene;
-    if (scene.empty() && !content->buildList().empty()) scene = content->buildList()[0];
-    if (!content->hasScene(scene)) {
-        err_ << "prankhouse: --scene '" << scene << "': no such scene in "
-             << (fs::path(contentDir) / "build.json").string() << "\n";
-        return kBadInput;
-    }
+    const std::string& contentDir = start.dir;
     const std::string dataDir = o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -262,18 +252,10 @@ int DesktopGame::setUpWorld() {
         }
         world.trace().addSink([this](std::string_view line) { traceFile_ << line << '\n'; });
     }
-    auto opened = ph::SqliteStore::Open((fs::path(dataDir) / "prefs.sqlite").string());
-    world.setStore(std::move(opened.store));
-    world.subsystem<ph::NavMesh>().setCacheDirectory((fs::path(dataDir) / "navmesh").string());
+    phapp::InstallStore(world, phapp::OpenStore(dataDir), dataDir);
     std::vector<std::string> prefs = o_.prefs;
     if (scenario_) prefs.insert(prefs.begin(), scenario_->prefs.begin(), scenario_->prefs.end());
-    for (const std::string& p : prefs) {
-        std::string error;
-        if (!phapp::ApplyPref(world.store(), p, error)) {
-            err_ << "prankhouse: " << error << "\n";
-            return kBadInput;
-        }
-    }
+    if (!phapp::ApplyPrefs(world.store(), prefs, "prankhouse", err_)) return kBadInput;
 
     std::unique_ptr<ph::AudioBackend> audio;
     if (!o_.mute) {
@@ -289,8 +271,8 @@ int DesktopGame::setUpWorld() {
     fs::path sprites = fs::path(contentDir) / "sprites";
     if (!fs::exists(sprites / "atlas.json")) sprites = fs::path(PH_SOURCE_CONTENT_DIR) / "sprites";
     ui_->loadAtlas(sprites.string());
-    world.setContent(content);
-    world.loadSceneNow(scene);
+    world.setContent(start.library);
+    world.loadSceneNow(start.scene);
     scene_->capture(world);
     return kOk;
 }

@@ -3,7 +3,7 @@
 
 #include "app/common/Cli.h"
 
-#include "app/common/Prefs.h"
+#include "app/common/Startup.h"
 #include "app/sim/Scenario.h"
 
 #include <CLI/CLI.hpp>
@@ -231,20 +231,9 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
             << "' is not a date and time like 2026-01-01T09:00:00.0000000+00:00\n";
         return kBadInput;
     }
-    const std::string contentDir = o.contentDir.empty() ? ph::DefaultContentDir() : o.contentDir;
-    auto content = std::make_shared<ph::ContentLibrary>();
-    auto errors = content->load(contentDir);
-    if (!errors.empty()) {
-        for (auto& e : errors) err << "prankhouse-sim: " << e.text() << "\n";
+    phapp::StartContent start;
+    if (!phapp::LoadStartContent(o.contentDir, o.scene, "prankhouse-sim", err, start))
         return kBadInput;
-    }
-    std::string scene =
-        o.scene.empty() && !content->buildList().empty() ? content->buildList()[0] : o.scene;
-    if (!content->hasScene(scene)) {
-        err << "prankhouse-sim: --scene '" << scene << "': no such scene in "
-            << (fs::path(contentDir) / "build.json").string() << "\n";
-        return kBadInput;
-    }
 
     Output trace, dump;
     std::string error;
@@ -274,29 +263,21 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
         world.setClock(std::make_unique<ph::ManualClock>(*clockStart));
         // Opened before the trace is attached: its report names the folder, which differs from
         // run to run for a temporary one. The trace gets the outcome alone.
-        auto opened = ph::SqliteStore::Open((fs::path(dataDir) / "prefs.sqlite").string());
+        auto opened = phapp::OpenStore(dataDir);
         if (std::ostream* s = trace.stream())
             world.trace().addSink([s](std::string_view line) { *s << line << '\n'; });
         world.trace().event("store").str("status", StoreStatusName(opened.status));
-        world.setStore(std::move(opened.store));
-        // The navmesh cache lives beside the settings store.
-        world.subsystem<ph::NavMesh>().setCacheDirectory((fs::path(dataDir) / "navmesh").string());
-        for (const std::string& p : o.prefs) {
-            if (!phapp::ApplyPref(world.store(), p, error)) {
-                err << "prankhouse-sim: " << error << "\n";
-                code = kBadInput;
-                break;
-            }
-        }
+        phapp::InstallStore(world, std::move(opened), dataDir);
+        if (!phapp::ApplyPrefs(world.store(), o.prefs, "prankhouse-sim", err)) code = kBadInput;
         if (code == kOk) {
-            world.setContent(content);
+            world.setContent(start.library);
             if (level) {
                 if (!GameLevelStarter()(world, level->first, level->second, error)) {
                     err << "prankhouse-sim: --level '" << o.level << "': " << error << "\n";
                     code = kBadInput;
                 }
             } else {
-                world.loadSceneNow(scene);
+                world.loadSceneNow(start.scene);
             }
         }
         if (code == kOk && !o.navmeshPath.empty()) {
