@@ -1,13 +1,18 @@
 // Small components for the engine tests: each records its hooks into a shared journal.
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/World.h"
 
 namespace phtest {
+
+// Trace lines (kept with setKeepLines) holding every one of the given pieces.
+int CountTraceLines(ph::World& world, std::initializer_list<std::string_view> pieces);
 
 // "Name.Hook" lines in call order, where Name is the object's name.
 std::vector<std::string>& Journal();

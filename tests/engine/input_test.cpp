@@ -2,6 +2,8 @@
 // by role, and taps that reach OnMouseDown only through an enabled collider.
 #include <gtest/gtest.h>
 
+#include "tests/engine/TestComponents.h"
+
 #include <limits>
 
 #include "engine/data/Content.h"
@@ -12,16 +14,6 @@
 using namespace ph;
 
 namespace {
-
-int CountLines(World& w, std::initializer_list<std::string_view> pieces) {
-    int n = 0;
-    for (const std::string& line : w.trace().lines()) {
-        bool all = true;
-        for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
-        n += all;
-    }
-    return n;
-}
 
 class TapProbe : public Behaviour {
     PH_COMPONENT(TapProbe, Behaviour)
@@ -82,7 +74,7 @@ TEST_F(InputJoystick, AxesAreClampedToPlusMinusOne) {
         EXPECT_TRUE(stick->isFingerDown()) << "a finger at rest still holds the stick";
     }
     EXPECT_EQ(stick->GetAxis("Jump"), 0.0f);
-    EXPECT_EQ(CountLines(w, {R"("level":"error")", "no axis 'Jump'"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error")", "no axis 'Jump'"}), 1);
 }
 
 TEST_F(InputJoystick, TouchedOnTheFirstPressLiftedOnRelease) {
@@ -96,10 +88,10 @@ TEST_F(InputJoystick, TouchedOnTheFirstPressLiftedOnRelease) {
     EXPECT_EQ(lifted, 1);
     EXPECT_FALSE(stick->isFingerDown());
     EXPECT_EQ(stick->GetAxis("Vertical"), 0.0f);
-    EXPECT_EQ(CountLines(w, {R"("kind":"joystick","object":"joyStick","role":"move")",
-                             R"("finger":"down","h":0,"v":1)"}),
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("kind":"joystick","object":"joyStick","role":"move")",
+                                          R"("finger":"down","h":0,"v":1)"}),
               1);
-    EXPECT_EQ(CountLines(w, {R"("kind":"joystick")", R"("finger":"up")"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("kind":"joystick")", R"("finger":"up")"}), 1);
 }
 
 TEST_F(InputJoystick, HidingTheJoystickLiftsTheFingerAndAHiddenOneCannotBePressed) {
@@ -110,7 +102,7 @@ TEST_F(InputJoystick, HidingTheJoystickLiftsTheFingerAndAHiddenOneCannotBePresse
     stick->press(0, 1);
     EXPECT_FALSE(stick->isFingerDown());
     EXPECT_EQ(touched, 1);
-    EXPECT_EQ(CountLines(w, {R"("level":"warning")", "press ignored"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"warning")", "press ignored"}), 1);
     EXPECT_EQ(Joystick::Find(w, "move"), nullptr);
 }
 
@@ -142,8 +134,8 @@ TEST(InputTap, AnObjectWithoutAnEnabledColliderRefusesTheTap) {
     EXPECT_FALSE(Input::Tap(w, "Sofa", error));
     EXPECT_EQ(error, "no active object named 'Sofa'");
     EXPECT_EQ(probe->taps, 0);
-    EXPECT_EQ(CountLines(w, {R"("level":"warning")", "Tap refused"}), 3);
-    EXPECT_EQ(CountLines(w, {R"("kind":"tap")"}), 0);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"warning")", "Tap refused"}), 3);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("kind":"tap")"}), 0);
 }
 
 struct TapCase {
@@ -170,7 +162,7 @@ TEST_P(InputTapCollider, OnMouseDownRunsOnEveryComponentOnlyThroughAnEnabledColl
     fridge->SetActive(c.objectActive);
     EXPECT_EQ(Input::Tap(*fridge), c.reaches);
     for (TapProbe* p : fridge->GetComponents<TapProbe>()) EXPECT_EQ(p->taps, c.reaches ? 1 : 0);
-    EXPECT_EQ(CountLines(w, {R"("kind":"tap","object":"Fridge")"}), c.reaches ? 1 : 0);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("kind":"tap","object":"Fridge")"}), c.reaches ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -212,11 +212,7 @@ TEST(Lifecycle, HookThatThrowsIsLoggedAndTheFrameGoesOn) {
     w.step(kFrame);
     w.step(kFrame);
     EXPECT_EQ(good->updates, 2);
-    int errors = 0;
-    for (auto& line : w.trace().lines())
-        if (line.find("Recorder.Update on 'Bad' threw: update failed") != std::string::npos)
-            ++errors;
-    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(phtest::CountTraceLines(w, {"Recorder.Update on 'Bad' threw: update failed"}), 2);
 }
 
 }  // namespace

@@ -245,14 +245,12 @@ TEST(TimedCalls, ReachTheMostDerivedClassAndMessagesReachEveryComponent) {
     EXPECT_EQ(loud->loudPings, 2);
     EXPECT_EQ(plain->pings, 1);
 
-    size_t before = w.trace().lines().size();
+    int before = phtest::CountTraceLines(w, {R"("level":"error")"});
     loud->Invoke("Nope", 0);
     g->SendMessage("Nope");
     w.step(kFrame);
-    int errors = 0;
-    for (size_t i = before; i < w.trace().lines().size(); ++i)
-        if (w.trace().lines()[i].find("\"level\":\"error\"") != std::string::npos) ++errors;
-    EXPECT_EQ(errors, 2) << "unknown names are logged errors, never a crash";
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error")"}) - before, 2)
+        << "unknown names are logged errors, never a crash";
 }
 
 TEST(Time, ScaleZeroFreezesScaledTimeAndFixedStepsButNotUpdate) {

@@ -83,9 +83,7 @@ TEST(Scenes, UnknownSceneIsALoggedErrorAndNothingChanges) {
     w.LoadScene(7);
     w.step(kFrame);
     EXPECT_EQ(w.activeSceneName(), "First");
-    int errors = 0;
-    for (auto& l : w.trace().lines()) errors += l.find("\"level\":\"error\"") != std::string::npos;
-    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error")"}), 2);
 }
 
 TEST(Scenes, UnloadDestroysAllButDontDestroyOnLoadAndResetsTheTimeScale) {

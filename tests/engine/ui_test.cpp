@@ -2,6 +2,8 @@
 // presses), pointer routing, toasts on real time, textures and OnGUI draws, paging, links.
 #include <gtest/gtest.h>
 
+#include "tests/engine/TestComponents.h"
+
 #include <cmath>
 #include <limits>
 
@@ -19,17 +21,6 @@ using namespace ph;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-// Trace lines holding every one of the given pieces.
-int CountLines(World& w, std::initializer_list<std::string_view> pieces) {
-    int n = 0;
-    for (const std::string& line : w.trace().lines()) {
-        bool all = true;
-        for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
-        n += all;
-    }
-    return n;
-}
 
 // Handler target for data-bound buttons; notes every call in order.
 std::vector<std::string>& Calls() {
@@ -194,7 +185,7 @@ TEST(UiLayoutTree, ChildrenSitInTheirParentAndDragsPlaceThePivot) {
     EXPECT_EQ(Screen::height(), 720);
     Screen::setSize(0, 10);  // refused
     EXPECT_EQ(Screen::width(), 1280);
-    EXPECT_EQ(CountLines(w, {R"("level":"error")", "Screen size"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error")", "Screen size"}), 1);
 
     GameObject* canvas = w.CreateGameObject("Canvas");
     canvas->AddComponent<Canvas>();
@@ -303,7 +294,7 @@ TEST_F(UiHud, HandlersBoundInDataRunFirstThenCodeHandlersEachTimeTheyWereAdded) 
     ASSERT_TRUE(UI::Press(w, "pauseBtn", error));
     EXPECT_EQ(error, "");
     EXPECT_EQ(Calls(), (std::vector<std::string>{"HUD.Pause", "code", "code"}));
-    EXPECT_EQ(CountLines(w, {R"("kind":"button","object":"pauseBtn")"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("kind":"button","object":"pauseBtn")"}), 1);
 
     Rect r;
     ASSERT_TRUE(UI::ScreenRect(w, "pauseBtn", r));
@@ -311,13 +302,16 @@ TEST_F(UiHud, HandlersBoundInDataRunFirstThenCodeHandlersEachTimeTheyWereAdded) 
 }
 
 TEST_F(UiHud, BadBindingsAreLoggedAndTheOtherHandlersStillRun) {
-    EXPECT_EQ(CountLines(w, {R"("level":"error")", "brokenBtn", "unpaired"}), 1)
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error")", "brokenBtn", "unpaired"}), 1)
         << "four targets, three methods: reported when the button wakes";
     std::string error;
     ASSERT_TRUE(UI::Press(w, "brokenBtn", error));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"HUD.Pause"}));
-    EXPECT_EQ(CountLines(w, {R"("level":"error")", "'NoSuchMethod' has no receiver on 'HUD'"}), 1);
-    EXPECT_EQ(CountLines(w, {R"("level":"error")", "onClickTargets[1]", "missing"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(
+                  w, {R"("level":"error")", "'NoSuchMethod' has no receiver on 'HUD'"}),
+              1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error")", "onClickTargets[1]", "missing"}),
+              1);
 }
 
 struct RefusedPress {
@@ -332,7 +326,7 @@ TEST_P(UiHudRefusals, PressIsRefusedWithAClearErrorAndRunsNothing) {
     EXPECT_FALSE(UI::Press(w, GetParam().object, error));
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
     EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(CountLines(w, {R"("kind":"button")"}), 0);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("kind":"button")"}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -434,8 +428,10 @@ TEST_P(UiToast, ExpiresAfterItsRealTimeWhateverTheTimeScale) {
     w.step(kFrame);
     EXPECT_FALSE(Toast::isShowing());
     EXPECT_EQ(Toast::current(), "");
-    EXPECT_EQ(CountLines(w, {R"("kind":"toast")", R"("state":"shown")"}), 1);
-    EXPECT_EQ(CountLines(w, {R"("kind":"toast")", "Can not drop", R"("state":"expired")"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("kind":"toast")", R"("state":"shown")"}), 1);
+    EXPECT_EQ(
+        phtest::CountTraceLines(w, {R"("kind":"toast")", "Can not drop", R"("state":"expired")"}),
+        1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, UiToast, ::testing::Values(0.0f, 0.5f, 1.0f));
@@ -446,7 +442,7 @@ TEST(UiToastQueue, ANewToastReplacesTheOneShowing) {
     Toast::Show("Video not available", 1.5f);
     Toast::Show("No Internet", 1.5f);
     EXPECT_EQ(Toast::current(), "No Internet");
-    EXPECT_EQ(CountLines(w, {"Video not available", R"("state":"replaced")"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {"Video not available", R"("state":"replaced")"}), 1);
 }
 
 // ---------------------------------------------------------------- textures and OnGUI
@@ -474,7 +470,7 @@ TEST(UiTexture, PixelsOutsideTheTextureAreIgnored) {
     World w;
     w.trace().setKeepLines(true);
     tex.SetPixels(std::vector<Color>(5, red));
-    EXPECT_EQ(CountLines(w, {R"("level":"error")", "SetPixels got 5"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error")", "SetPixels got 5"}), 1);
     EXPECT_EQ(tex.GetPixel(0, 0), clear);
     EXPECT_TRUE(Texture2D(-1, 4).empty());
 }
@@ -567,8 +563,8 @@ TEST(UiPaging, PagesAreTheChildrenAndOnlyTheCurrentOneIsActive) {
                 << s.what << ", page " << i;
     }
     EXPECT_EQ(changes, (std::vector<int>{2, 1, 0, 1}));
-    EXPECT_EQ(CountLines(w, {R"("level":"warning")", "PagingView 'Pages'"}), 2);
-    EXPECT_EQ(CountLines(w, {R"("kind":"page","object":"Pages","page":2)"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"warning")", "PagingView 'Pages'"}), 2);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("kind":"page","object":"Pages","page":2)"}), 1);
 }
 
 TEST(UiLinks, OpenedLinksAreTracedAndKeptForTheDesktopGame) {
@@ -578,8 +574,9 @@ TEST(UiLinks, OpenedLinksAreTracedAndKeptForTheDesktopGame) {
     Application::OpenURL("");
     EXPECT_EQ(Application::openedLinks(),
               (std::vector<std::string>{"https://example.com/privacy"}));
-    EXPECT_EQ(CountLines(w, {R"("kind":"link","url":"https://example.com/privacy")"}), 1);
-    EXPECT_EQ(CountLines(w, {R"("level":"warning")", "OpenURL"}), 1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("kind":"link","url":"https://example.com/privacy")"}),
+              1);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"warning")", "OpenURL"}), 1);
     EXPECT_EQ(Application::takeOpenedLinks().size(), 1u);
     EXPECT_TRUE(Application::openedLinks().empty());
 }
