@@ -49,9 +49,9 @@ bool IsVec(const json& v, size_t n) {
 // Checks one step's fields; returns an error message naming the field, or empty.
 std::string CheckStep(const json& s, Step& out) {
     if (!s.is_object() || s.empty()) return "expected a step object, got " + Describe(s);
-    static const char* kinds[] = {"wait",  "wait_real", "wait_frames", "press",
-                                  "hold",  "tap",       "place",       "load",
-                                  "until", "expect",    "expect_none", "expect_state"};
+    static const char* kinds[] = {"wait",        "wait_real",    "wait_frames", "press", "hold",
+                                  "tap",         "place",        "load",        "until", "expect",
+                                  "expect_none", "expect_state", "hold_button", "call"};
     for (const char* k : kinds)
         if (s.contains(k)) out.kind = k;
     if (out.kind.empty()) return "unknown step (keys: " + Describe(s) + ")";
@@ -86,6 +86,19 @@ std::string CheckStep(const json& s, Step& out) {
         if (!s.contains("for") || !s["for"].is_number() || s["for"].get<double>() < 0)
             return "for: expected seconds >= 0";
         return allowed({"for"});
+    }
+    if (k == "hold_button") {
+        if (!v.is_string() || v.get<std::string>().empty())
+            return "hold_button: expected a button's object name";
+        if (!s.contains("for") || !s["for"].is_number() || s["for"].get<double>() < 0)
+            return "for: expected seconds >= 0";
+        return allowed({"for"});
+    }
+    if (k == "call") {
+        if (!v.is_string() || v.get<std::string>().empty()) return "call: expected an object name";
+        if (!s.contains("method") || !s["method"].is_string()) return "method: expected a name";
+        if (s.contains("arg") && !s["arg"].is_number()) return "arg: expected a number";
+        return allowed({"method", "arg"});
     }
     if (k == "place") {
         if (!v.is_string() || v.get<std::string>().empty()) return "place: expected an object name";
@@ -331,6 +344,9 @@ class Runner {
             return {};
         }
         if (k == "hold") return hold(v, s.args["for"].get<double>());
+        if (k == "hold_button")
+            return holdButton(v.get<std::string>(), s.args["for"].get<double>());
+        if (k == "call") return call(v.get<std::string>(), s.args);
         if (k == "until") {
             size_t from = lineCountAtStepStart();
             if (anyMatch(v, from)) return {};
@@ -381,6 +397,39 @@ class Runner {
         return {};
     }
 
+    // Puts a finger on the button's centre, keeps it there for `seconds` of game time, lifts it.
+    std::string holdButton(const std::string& name, double seconds) {
+        ph::Rect r;
+        if (!ph::UI::ScreenRect(world_, name, r))
+            return "no active UI element named '" + name + "'";
+        const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+        if (!ph::UI::PointerDown(world_, x, y)) return "nothing under '" + name + "' takes a press";
+        bool advanced = runGameSeconds(seconds);
+        ph::UI::PointerUp(world_, x, y);
+        if (!advanced) return "game time stopped advancing (time scale 0?) while holding";
+        return {};
+    }
+
+    // Calls a method the object's components register by name, with its number when given.
+    std::string call(const std::string& name, const json& args) {
+        ph::GameObject* g = AnyObject(world_, name);
+        if (!g) return "no object named '" + name + "'";
+        const std::string method = args["method"].get<std::string>();
+        bool found = false;
+        for (const auto& c : g->components()) {
+            if (args.contains("arg") ? c->classInfo().findFloatMethod(method) != nullptr
+                                     : c->classInfo().findMethod(method) != nullptr)
+                found = true;
+        }
+        if (!found) return "no component of '" + name + "' has a method " + method;
+        world_.trace().event("call").str("object", name).str("method", method);
+        if (args.contains("arg"))
+            g->SendMessage(method, args["arg"].get<float>());
+        else
+            g->SendMessage(method);
+        return {};
+    }
+
     size_t lineCountAtStepStart() const { return world_.trace().lines().size(); }
 
     std::string checkState(const json& want) {
@@ -406,6 +455,16 @@ class Runner {
                     return key + ": expected object.NAME.active or .position";
                 std::string name = rest.substr(0, dot), prop = rest.substr(dot + 1);
                 ph::GameObject* g = AnyObject(world_, name);
+                auto dot2 = name.rfind('.');
+                if (!g && dot2 != std::string::npos) {
+                    // object.NAME.Component.field
+                    std::string problem =
+                        componentField(name.substr(0, dot2), name.substr(dot2 + 1), prop, got);
+                    if (!problem.empty()) return key + ": " + problem;
+                    if (!Same(value, got))
+                        return key + " is " + got.dump() + ", expected " + value.dump();
+                    continue;
+                }
                 if (!g) return key + ": no object named '" + name + "'";
                 if (prop == "active") {
                     got = g->activeSelf();
@@ -429,6 +488,37 @@ class Runner {
             if (!Same(value, got)) return key + " is " + got.dump() + ", expected " + value.dump();
         }
         return {};
+    }
+
+    // A scalar field of the first component of that class on the object.
+    std::string componentField(const std::string& objectName, const std::string& className,
+                               const std::string& fieldName, json& got) {
+        ph::GameObject* g = AnyObject(world_, objectName);
+        if (!g) return "no object named '" + objectName + "'";
+        for (const auto& c : g->components()) {
+            if (c->classInfo().name() != className) continue;
+            const ph::FieldInfo* f = c->classInfo().findField(fieldName);
+            if (!f || f->isList) return className + " has no single-valued field " + fieldName;
+            void* p = f->scalar(*c);
+            switch (f->kind) {
+                case ph::FieldKind::Bool:
+                    got = *static_cast<bool*>(p);
+                    return {};
+                case ph::FieldKind::Int:
+                case ph::FieldKind::Enum:
+                    got = *static_cast<int*>(p);
+                    return {};
+                case ph::FieldKind::Float:
+                    got = *static_cast<float*>(p);
+                    return {};
+                case ph::FieldKind::String:
+                    got = *static_cast<std::string*>(p);
+                    return {};
+                default:
+                    return "field " + fieldName + " is not a bool, number or text";
+            }
+        }
+        return "'" + objectName + "' has no " + className;
     }
 
     ph::World& world_;

@@ -45,6 +45,14 @@ const MethodFn* ClassInfo::findMethod(std::string_view name) const {
     return nullptr;
 }
 
+const FloatMethodFn* ClassInfo::findFloatMethod(std::string_view name) const {
+    for (const ClassInfo* c = this; c; c = c->base_) {
+        auto it = c->floatMethods_.find(name);
+        if (it != c->floatMethods_.end()) return &it->second;
+    }
+    return nullptr;
+}
+
 const FieldInfo* ClassInfo::findField(std::string_view name) const {
     for (const ClassInfo* c = this; c; c = c->base_)
         for (const FieldInfo& f : c->fields_)

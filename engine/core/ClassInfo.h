@@ -58,6 +58,8 @@ struct FieldInfo {
 };
 
 using MethodFn = std::function<void(Component&)>;
+// A callable method with one number argument (a delay, a speed), as data bindings pass it.
+using FloatMethodFn = std::function<void(Component&, float)>;
 
 // Lets string-keyed maps be searched with a string_view.
 struct StringHash {
@@ -81,6 +83,7 @@ class ClassInfo {
 
     // Searches this class, then its bases: the most derived declaration wins.
     const MethodFn* findMethod(std::string_view name) const;
+    const FloatMethodFn* findFloatMethod(std::string_view name) const;
     const FieldInfo* findField(std::string_view name) const;
     // All fields, base class fields first, in declaration order.
     std::vector<const FieldInfo*> allFields() const;
@@ -91,6 +94,7 @@ class ClassInfo {
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<FieldInfo> fields_;
     std::unordered_map<std::string, MethodFn, StringHash, std::equal_to<>> methods_;
+    std::unordered_map<std::string, FloatMethodFn, StringHash, std::equal_to<>> floatMethods_;
 
   private:
     std::string name_;
@@ -194,6 +198,10 @@ class ClassBuilder {
 
     ClassBuilder& method(const char* name, void (T::*fn)()) {
         info_.methods_[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+    ClassBuilder& method(const char* name, void (T::*fn)(float)) {
+        info_.floatMethods_[name] = [fn](Component& c, float v) { (static_cast<T&>(c).*fn)(v); };
         return *this;
     }
 

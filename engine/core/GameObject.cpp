@@ -234,4 +234,22 @@ void GameObject::SendMessage(std::string_view method) {
     }
 }
 
+void GameObject::SendMessage(std::string_view method, float value) {
+    bool handled = false;
+    std::vector<ObjectId> ids;
+    for (auto& c : components_) ids.push_back(c->id());
+    for (ObjectId id : ids) {
+        auto* c = static_cast<Component*>(ObjectRegistry::get(id));
+        if (!c) continue;
+        if (const FloatMethodFn* fn = c->classInfo().findFloatMethod(method)) {
+            handled = true;
+            (*fn)(*c, value);
+        }
+    }
+    if (!handled) {
+        Log::Error("SendMessage " + std::string(method) + "(" + std::to_string(value) +
+                   ") has no receiver on '" + name_ + "'");
+    }
+}
+
 }  // namespace ph

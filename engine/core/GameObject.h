@@ -154,6 +154,8 @@ class GameObject final : public Object {
     // Calls the method registered under `method` on every component of this object that has
     // one; logs an error when none has.
     void SendMessage(std::string_view method);
+    // The same for methods that take one number.
+    void SendMessage(std::string_view method, float value);
 
   private:
     friend class World;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
 #include "game/core/Constant.h"
+#include "game/core/References.h"
 
 ph::Ref<GameManager> GameManager::Instance;
 GameManager::OnStateChange GameManager::onStateChange;
@@ -24,7 +25,8 @@ PH_DEFINE_COMPONENT(GameManager) {
     c.method("OnClickBackButton", &GameManager::OnClickBackButton)
         .method("OnTransitionComplete", &GameManager::OnTransitionComplete)
         .method("NextLevel", &GameManager::NextLevel)
-        .method("RestartLevel", &GameManager::RestartLevel);
+        .method("RestartLevel", &GameManager::RestartLevel)
+        .method("CinematicEnd", &GameManager::CinematicEnd);
 }
 
 void GameManager::Awake() {
@@ -66,4 +68,11 @@ void GameManager::NextLevel() {
 
 void GameManager::RestartLevel() {
     gameObject().world().LoadScene(1);
+}
+
+void GameManager::CinematicEnd() {
+    References* refs = References::Instance.get();
+    if (!refs) return;
+    for (const auto* panel : {&refs->gamePlayPanel, &refs->joyStick, &refs->hintBar})
+        if (ph::GameObject* g = panel->get()) g->SetActive(true);
 }

@@ -49,6 +49,8 @@ class GameManager : public ph::Behaviour {
     void OnTransitionComplete();
     void NextLevel();
     void RestartLevel();
+    // The assistant's panel closed: the gameplay panel, the joystick and the hint bar show.
+    void CinematicEnd();
 
   private:
     GameState currentState_ = GameState::NONE;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/AppInfo.h"
+#include "game/core/DebugFindObjectWithTag.h"
 #include "game/core/TargetFrameRate.h"
 
 namespace {

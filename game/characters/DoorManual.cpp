@@ -1,0 +1,178 @@
+// Doors: the player's buttons, opening away from him, closing, the locked pop-up.
+#include "game/characters/DoorManual.h"
+
+#include "engine/tween/Tween.h"
+#include "game/core/Constant.h"
+#include "game/core/GameParts.h"
+#include "game/core/PreferenceManager.h"
+#include "game/player/Controller3DExample.h"
+#include "game/ui/HUD.h"
+
+PH_DEFINE_COMPONENT(DoorManual) {
+    c.field("isEnemieInTrigger", &DoorManual::isEnemieInTrigger, false)
+        .field("isOpen", &DoorManual::isOpen, false)
+        .field("doorPivot", &DoorManual::doorPivot)
+        .field("doorPivot2", &DoorManual::doorPivot2)
+        .field("doorCollider", &DoorManual::doorCollider)
+        .field("key", &DoorManual::key, false)
+        .field("isClosedDoor", &DoorManual::isClosedDoor, false)
+        .field("isSliding", &DoorManual::isSliding, false)
+        .field("isFridge", &DoorManual::isFridge, false)
+        .field("isMainGate", &DoorManual::isMainGate, false)
+        .field("isBathroom", &DoorManual::isBathroom, false)
+        .field("rotateDoorInInverse", &DoorManual::rotateDoorInInverse, false)
+        .method("InterActDoor", &DoorManual::InterActDoor)
+        .method("CloseDoor", &DoorManual::CloseDoor)
+        .method("CloseDoorOnStart", &DoorManual::CloseDoorOnStart)
+        .method("DisableDoorPopUp", &DoorManual::DisableDoorPopUp)
+        .method("enableDoorCollider", &DoorManual::enableDoorCollider)
+        .method("ShowTutorialPanel", &DoorManual::ShowTutorialPanel);
+}
+
+void DoorManual::playSound(const char* name) {
+    if (SoundEffects* sound = FindPart<SoundEffects>(gameObject().world())) sound->PlaySound(name);
+}
+
+void DoorManual::rotateLeaf(const ph::Ref<ph::GameObject>& leaf, ph::Vec3 euler, float seconds,
+                            const char* onComplete) {
+    ph::GameObject* g = leaf.get();
+    if (!g) return;
+    ph::TweenArgs args;
+    args.rotation(euler).time(seconds).isLocal(true);
+    // Delivered to the pivot itself, where a CallbackDoor re-arms the leaf's collider.
+    if (onComplete) args.onComplete(onComplete);
+    ph::Tween::RotateTo(*g, args);
+}
+
+void DoorManual::moveLeaf(const ph::Ref<ph::GameObject>& leaf, ph::Vec3 position, float seconds) {
+    if (ph::GameObject* g = leaf.get())
+        ph::Tween::MoveTo(*g, ph::TweenArgs().position(position).time(seconds).isLocal(true));
+}
+
+void DoorManual::OnTriggerEnter(ph::Collider& other) {
+    ph::GameObject& o = other.gameObject();
+    if (o.CompareTag(Constant::TAG::PLAYER_CAM)) {
+        if (Constant::CurrLevel == 1) Invoke("ShowTutorialPanel", 1.0f);
+        if (key) return;
+        if (HUD* hud = HUD::Instance.get()) {
+            if (isOpen)
+                hud->showDoorCloseButton(this);
+            else
+                hud->showDoorOpenButton(this);
+        }
+        return;
+    }
+    if (o.CompareTag(Constant::TAG::NPC) && isFridge) OpenDoor(false);
+}
+
+void DoorManual::OnTriggerExit(ph::Collider& other) {
+    if (!other.gameObject().CompareTag(Constant::TAG::PLAYER_CAM) || Constant::CurrLevel == 1)
+        return;
+    if (HUD* hud = HUD::Instance.get()) hud->hideDoorButton(this);
+}
+
+void DoorManual::InterActDoor() {
+    if (isOpen)
+        CloseDoor();
+    else
+        OpenDoor(false);
+}
+
+void DoorManual::OpenDoor(bool openedWithKey) {
+    HUD* hud = HUD::Instance.get();
+    if (isClosedDoor) {
+        if (hud) hud->ShowDoorlockPopUp();
+        Invoke("DisableDoorPopUp", 2.0f);
+        return;
+    }
+    playSound("DoorOpen");
+    isOpen = true;
+    ph::GameObject* player = gameObject().world().FindWithTag(Constant::TAG::PLAYER);
+    if (Constant::CurrLevel == 1) {
+        PreferenceManager::setDoorUnlockTutorial(1);
+        if (player)
+            if (auto* mover = player->GetComponent<Controller3DExample>()) mover->movementSpeed = 3;
+    }
+    if (isFridge) {
+        rotateLeaf(doorPivot, {0, 0, -90}, 1);
+    } else if (isSliding) {
+        moveLeaf(doorPivot2, {-1.3f, 0, 0}, 1);
+        moveLeaf(doorPivot, {1.3f, 0, 0}, 1);
+    } else if (isMainGate) {
+        rotateLeaf(doorPivot, {0, 0, 90}, 5);
+        rotateLeaf(doorPivot2, {0, 0, -90}, 5);
+    } else {
+        // Swing away from the player's side of the door.
+        float s = -1;
+        if (player) {
+            ph::Vec3 toDoor = transform().position() - player->transform().position();
+            s = ph::Dot(transform().up(), toDoor) < 0 ? 1.0f : -1.0f;
+        }
+        if (rotateDoorInInverse) s = -s;
+        rotateLeaf(doorPivot, {0, 0, 90 * s}, 1);
+        rotateLeaf(doorPivot2, {0, 0, -90 * s}, 1);
+    }
+    if (hud) {
+        hud->hideDoorButton(this);
+        if (!openedWithKey) hud->showDoorCloseButton(this);
+    }
+    onInteract.raise();
+}
+
+void DoorManual::CloseDoor() {
+    if (isEnemieInTrigger) return;
+    playSound("DoorClose");
+    isOpen = false;
+    if (isSliding) {
+        moveLeaf(doorPivot2, {0, 0, 0}, 1);
+        moveLeaf(doorPivot, {0, 0, 0}, 1);
+        enableDoorCollider();
+    } else if (isMainGate) {
+        rotateLeaf(doorPivot, {0, 0, 0}, 5);
+        rotateLeaf(doorPivot2, {0, 0, 0}, 5);
+    } else {
+        rotateLeaf(doorPivot, {0, 0, 0}, 1, "enableDoorCollider");
+        rotateLeaf(doorPivot2, {0, 0, 0}, 1);
+    }
+    if (HUD* hud = HUD::Instance.get()) {
+        hud->hideDoorButton(this);
+        hud->showDoorOpenButton(this);
+    }
+}
+
+void DoorManual::CloseDoorOnStart() {
+    isOpen = false;
+    if (isMainGate) {
+        rotateLeaf(doorPivot, {0, 0, 0}, 0);
+        rotateLeaf(doorPivot2, {0, 0, 0}, 0);
+        return;
+    }
+    rotateLeaf(doorPivot, {0, 0, 0}, 1, "enableDoorCollider");
+    rotateLeaf(doorPivot2, {0, 0, 0}, 1);
+}
+
+void DoorManual::DoorTutorialOpen(ph::GameObject* pivot) {
+    isOpen = true;
+    if (pivot)
+        ph::Tween::RotateTo(*pivot, ph::TweenArgs().rotation({0, 90, 0}).time(1).isLocal(true));
+}
+
+void DoorManual::DisableDoorPopUp() {
+    if (HUD* hud = HUD::Instance.get()) hud->HideDoorlockrPopUp();
+}
+
+void DoorManual::enableDoorCollider() {
+    if (ph::Collider* c = doorCollider.get()) c->setEnabled(true);
+}
+
+void DoorManual::ShowTutorialPanel() {
+    if (HUD* hud = HUD::Instance.get()) hud->showDoorOpenTutorial();
+}
+
+PH_DEFINE_COMPONENT(CallbackDoor) {
+    c.method("enableDoorCollider", &CallbackDoor::enableDoorCollider);
+}
+
+void CallbackDoor::enableDoorCollider() {
+    if (auto* collider = GetComponent<ph::Collider>()) collider->setEnabled(true);
+}

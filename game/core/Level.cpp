@@ -1,0 +1,307 @@
+// Level building: which level, its template, the player and the adults in place, the opening.
+#include "game/core/Level.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
+#include "game/characters/DoorManual.h"
+#include "game/characters/VoiceOver.h"
+#include "game/characters/WayPoint.h"
+#include "game/core/Constant.h"
+#include "game/core/GameParts.h"
+#include "game/core/PreferenceManager.h"
+#include "game/core/References.h"
+#include "game/core/UserPrefs.h"
+#include "game/ui/HUD.h"
+
+int LevelSpawner::currentLevel = 1;
+
+PH_DEFINE_COMPONENT(LevelData) {
+    c.field("PlayerStartPosition", &LevelData::PlayerStartPosition)
+        .field("MomStartPosition", &LevelData::MomStartPosition)
+        .field("DadStartPosition", &LevelData::DadStartPosition)
+        .field("MomWaitBeforeWaypointMovement", &LevelData::MomWaitBeforeWaypointMovement, 0.0f)
+        .field("DadWaitBeforeWaypointMovement", &LevelData::DadWaitBeforeWaypointMovement, 0.0f)
+        .field("isStartCinematicOn", &LevelData::isStartCinematicOn, false)
+        .field("shouldMomEnableInLevel", &LevelData::shouldMomEnableInLevel, false)
+        .field("shouldDadEnableInLevel", &LevelData::shouldDadEnableInLevel, false)
+        .field("shouldMomMoveRandomly", &LevelData::shouldMomMoveRandomly, false)
+        .field("shouldDadMoveRandomly", &LevelData::shouldDadMoveRandomly, false)
+        .field("MomWaypointLoopMovement", &LevelData::MomWaypointLoopMovement, false)
+        .field("DadWaypointLoopMovement", &LevelData::DadWaypointLoopMovement, false)
+        .field("MomlevelWayPoints", &LevelData::MomlevelWayPoints)
+        .field("DadlevelWayPoints", &LevelData::DadlevelWayPoints)
+        .field("selfTalkOnStart", &LevelData::selfTalkOnStart)
+        .field("selfTalkStartTime", &LevelData::selfTalkStartTime, 8.0f);
+}
+
+PH_DEFINE_COMPONENT(LevelSpawner) {
+    c.field("levelEp1", &LevelSpawner::levelEp1)
+        .field("levelEp2", &LevelSpawner::levelEp2)
+        .field("levelEp3", &LevelSpawner::levelEp3)
+        .field("Mom", &LevelSpawner::Mom)
+        .field("Dad", &LevelSpawner::Dad)
+        .field("Player", &LevelSpawner::Player)
+        .field("playerCam", &LevelSpawner::playerCam)
+        .field("momCatchClip", &LevelSpawner::momCatchClip)
+        .field("dadCatchClip", &LevelSpawner::dadCatchClip)
+        .field("momCatchClipVoice", &LevelSpawner::momCatchClipVoice)
+        .method("CreateLevel", &LevelSpawner::CreateLevel)
+        .method("EnableMomDad", &LevelSpawner::EnableMomDad)
+        .method("CreateExploreLevel", &LevelSpawner::CreateExploreLevel)
+        .method("PlaySelfTalk", &LevelSpawner::PlaySelfTalk);
+}
+
+PH_DEFINE_COMPONENT(LevelBoundedArea) {
+    c.field("doorsGameObjects", &LevelBoundedArea::doorsGameObjects)
+        .field("doorsGameObjects2", &LevelBoundedArea::doorsGameObjects2)
+        .field("doorsGameObjects3", &LevelBoundedArea::doorsGameObjects3)
+        .field("doorsGameObjects4", &LevelBoundedArea::doorsGameObjects4);
+}
+
+PH_DEFINE_COMPONENT(CheckPoint) {
+    c.field("flashCam", &CheckPoint::flashCam).method("EnableFlash", &CheckPoint::EnableFlash);
+}
+
+PH_DEFINE_COMPONENT(CheckpointManager) {
+    c.field("Checkpoints", &CheckpointManager::Checkpoints)
+        .field("Interactables", &CheckpointManager::Interactables)
+        .field("Endpoint", &CheckpointManager::Endpoint);
+}
+
+PH_DEFINE_COMPONENT(ExploreLevelData) {
+    c.field("PlayerStartPosition", &ExploreLevelData::PlayerStartPosition);
+}
+
+// ---------------------------------------------------------------- LevelSpawner
+
+void LevelSpawner::Awake() {
+    if (Constant::ReplayLevel > 0) {
+        currentLevel = Constant::ReplayLevel;
+        Constant::CurrLevel = Constant::ReplayLevel;
+        Constant::ReplayLevel = 0;
+    } else {
+        currentLevel = PreferenceManager::getCurrentLevel();
+        Constant::CurrLevel = currentLevel;
+    }
+}
+
+void LevelSpawner::Start() {
+    UserPrefs::isLevelEndCutSceneStarted = false;
+    CreateLevel();
+    if (AmbientSounds* sounds = FindPart<AmbientSounds>(gameObject().world()))
+        sounds->UnMuteAllSound();
+}
+
+const std::vector<ph::TemplateRef>& LevelSpawner::episodeLevels() const {
+    if (Constant::CurrEP == 3) return levelEp3;
+    if (Constant::CurrEP == 2) return levelEp2;
+    return levelEp1;
+}
+
+bool LevelSpawner::instantiateLevel() {
+    const auto& levels = episodeLevels();
+    if (levels.empty()) {
+        ph::Log::Error("LevelSpawner: episode " + std::to_string(Constant::CurrEP) +
+                       " has no levels; nothing is built");
+        return false;
+    }
+    // A stored level past the episode's templates (the result screens offer up to 25) builds
+    // the last one; a level below 1 (a damaged store) builds the first.
+    size_t index = static_cast<size_t>(std::clamp(currentLevel, 1, int(levels.size())) - 1);
+    if (currentLevel < 1 || size_t(currentLevel) > levels.size())
+        ph::Log::Warning("LevelSpawner: episode " + std::to_string(Constant::CurrEP) + " has " +
+                         std::to_string(levels.size()) + " levels, no level " +
+                         std::to_string(currentLevel) + "; building '" + levels[index].name + "'");
+    ph::GameObject* built = gameObject().world().Instantiate(levels[index]);
+    LevelData* data = built ? built->GetComponent<LevelData>() : nullptr;
+    if (!data) {
+        ph::Log::Error("LevelSpawner: level template '" + levels[index].name +
+                       "' did not build a LevelData");
+        return false;
+    }
+    currentLevelObject = data;
+    gameObject()
+        .world()
+        .trace()
+        .event("level")
+        .integer("episode", Constant::CurrEP)
+        .integer("level", currentLevel)
+        .str("template", levels[index].name);
+    placePlayer();
+    return true;
+}
+
+void LevelSpawner::placePlayer() {
+    LevelData* data = currentLevelObject.get();
+    ph::GameObject* start = data ? data->PlayerStartPosition.get() : nullptr;
+    if (!start) {
+        ph::Log::Warning("LevelSpawner: the level has no PlayerStartPosition; the player stays");
+        return;
+    }
+    const ph::Vec3 position = start->transform().position();
+    const ph::Quat rotation = start->transform().rotation();
+    if (ph::GameObject* player = Player.get())
+        player->transform().SetPositionAndRotation(position, rotation);
+    if (ph::GameObject* rig = playerCam.get()) rig->transform().setRotation(rotation);
+}
+
+void LevelSpawner::sendStart() {
+    Constant::LogProgressionEvent("Start", Constant::World, Constant::Point,
+                                  Constant::Phase + std::to_string(Constant::CurrLevel), 0);
+}
+
+void LevelSpawner::CreateLevel() {
+    if (!instantiateLevel()) return;
+    LevelData& data = *currentLevelObject;
+
+    Constant::HintCount = -1;
+    if (ph::GameObject* hint = gameObject().world().FindWithTag(Constant::TAG::HINT))
+        if (LevelHints* hints = PartOn<LevelHints>(hint)) hints->ShowLevelHint();
+
+    Invoke("PlaySelfTalk", data.selfTalkStartTime);
+
+    if (!momCatchClip.empty()) {
+        if (momCatchClipVoice.empty()) {
+            ph::Log::Warning(
+                "LevelSpawner: momCatchClip is set but momCatchClipVoice is empty; "
+                "Mom keeps her caught voice");
+        } else {
+            const auto pick =
+                size_t(gameObject().world().random().Range(0, int(momCatchClipVoice.size())));
+            VoiceOver* voice = momCatchClipVoice[pick].get();
+            CatchVoice* mom = PartOn<CatchVoice>(Mom.get());
+            if (voice && mom) mom->SetOnCaughtVoiceOver(*voice);
+        }
+    }
+    if (!dadCatchClip.empty()) {
+        const auto pick = size_t(gameObject().world().random().Range(0, int(dadCatchClip.size())));
+        if (CatchVoice* dad = PartOn<CatchVoice>(Dad.get()))
+            if (ph::AudioSource* source = dad->catchDialogue())
+                source->clip =
+                    gameObject().world().subsystem<ph::AudioLibrary>().find(dadCatchClip[pick]);
+    }
+
+    if (!data.isStartCinematicOn) {
+        EnableMomDad();
+    } else if (LevelCinematics* cinematics = FindPart<LevelCinematics>(gameObject().world())) {
+        cinematics->ShowCinematic(CinematicType::Start, {});
+    } else {
+        ph::Log::Warning(
+            "LevelSpawner: the level opens with a cinematic but the scene has no "
+            "cinematic controller; the adults stay as they are");
+    }
+    sendStart();
+}
+
+void LevelSpawner::EnableMomDad() {
+    LevelData* data = currentLevelObject.get();
+    if (!data) return;
+    struct Adult {
+        ph::GameObject* object;
+        bool enable;
+        ph::GameObject* start;
+        const std::vector<ph::Ref<WayPoint>>& route;
+        float wait;
+        bool loop, random;
+    };
+    const Adult adults[] = {
+        {Mom.get(), data->shouldMomEnableInLevel, data->MomStartPosition.get(),
+         data->MomlevelWayPoints, data->MomWaitBeforeWaypointMovement,
+         data->MomWaypointLoopMovement, data->shouldMomMoveRandomly},
+        {Dad.get(), data->shouldDadEnableInLevel, data->DadStartPosition.get(),
+         data->DadlevelWayPoints, data->DadWaitBeforeWaypointMovement,
+         data->DadWaypointLoopMovement, data->shouldDadMoveRandomly},
+    };
+    for (const Adult& a : adults) {
+        if (!a.object) continue;
+        if (!a.enable) {
+            a.object->SetActive(false);
+            continue;
+        }
+        if (a.start)
+            a.object->transform().SetPositionAndRotation(a.start->transform().position(),
+                                                         a.start->transform().rotation());
+        a.object->SetActive(true);
+        if (PatrolRoute* patrol = PartOn<PatrolRoute>(a.object))
+            patrol->Init(a.route, a.wait, a.loop, a.random);
+    }
+    if (References* refs = References::Instance.get())
+        for (const auto& door : refs->allDoors)
+            if (DoorManual* d = door.get()) d->CloseDoorOnStart();
+}
+
+void LevelSpawner::CreateExploreLevel() {
+    if (!instantiateLevel()) return;
+    sendStart();
+}
+
+void LevelSpawner::PlaySelfTalk() {
+    LevelData* data = currentLevelObject.get();
+    if (!data) return;
+    if (ph::AudioSource* line = data->selfTalkOnStart.get()) {
+        gameObject().world().trace().event("selftalk").str("object", line->gameObject().name());
+        line->Play();
+    }
+}
+
+// ---------------------------------------------------------------- level shapers
+
+void LevelBoundedArea::Start() {
+    if (Constant::CurrEP != 1) return;
+    const std::vector<ph::Ref<ph::GameObject>>* sets[] = {&doorsGameObjects, &doorsGameObjects2,
+                                                          &doorsGameObjects3, &doorsGameObjects4};
+    const int stored = PreferenceManager::getCurrentLevel();
+    if (stored < 1 || stored > 4) return;
+    for (const auto& object : *sets[stored - 1])
+        if (ph::GameObject* g = object.get())
+            if (auto* door = g->GetComponent<DoorManual>()) door->isClosedDoor = true;
+}
+
+void CheckPoint::OnTriggerEnter(ph::Collider& other) {
+    if (!other.gameObject().CompareTag(Constant::TAG::PLAYER)) return;
+    if (auto* box = GetComponent<ph::BoxCollider>()) box->setEnabled(false);
+    if (flashCam) Invoke("EnableFlash", 1.0f);
+    if (HUD* hud = HUD::Instance.get()) hud->ShowLevelWin();
+}
+
+void CheckPoint::EnableFlash() {
+    if (ph::GameObject* flash = flashCam.get()) flash->SetActive(true);
+}
+
+void CheckpointManager::Start() {
+    checkedIndex_.clear();
+    ph::Transform* parent = transform().parent();
+    if (parent) {
+        std::string name = parent->gameObject().name();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char ch) { return char(std::tolower(ch)); });
+        if (name.find("jumpontrampoline") != std::string::npos)
+            if (ph::GameObject* ladder = gameObject().world().Find("LadderInteract"))
+                for (const auto& comp : ladder->components())
+                    if (dynamic_cast<CollectedItem*>(comp.get())) {
+                        Interactables.push_back(comp.get());
+                        break;
+                    }
+    }
+}
+
+void CheckpointManager::Update() {
+    for (size_t a = 0; a < Interactables.size(); ++a) {
+        auto* item = dynamic_cast<CollectedItem*>(Interactables[a].get());
+        if (!item || !item->picked()) continue;
+        if (std::find(checkedIndex_.begin(), checkedIndex_.end(), a) != checkedIndex_.end())
+            continue;
+        if (a < Checkpoints.size())
+            if (ph::GameObject* marker = Checkpoints[a].get()) marker->SetActive(false);
+        ++n_;
+        checkedIndex_.push_back(a);
+    }
+    if (size_t(n_) == Interactables.size()) {
+        if (ph::GameObject* end = Endpoint.get()) end->SetActive(true);
+        setEnabled(false);
+    }
+}

@@ -1,0 +1,156 @@
+// The gameplay overlay's switchboard: it decides a level's outcome (win or fail, each once),
+// takes the controls away, reports the outcome, opens the result screens, and shows and hides
+// the joystick, the buttons, the door and pick buttons and the tutorial screens.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/ui/Layout.h"
+
+class DoorManual;
+class Controller3DExample;
+class CameraFollowExample;
+
+class HUD : public ph::Behaviour {
+    PH_COMPONENT(HUD, ph::Behaviour)
+  public:
+    static ph::Ref<HUD> Instance;
+    static std::string levelFailReason;  // why the level was lost; read by the fail screen
+
+    ph::Ref<ph::GameObject> Hintbar;
+    ph::Ref<ph::GameObject> CNControlCamera;
+    ph::Ref<ph::GameObject> HUDITems;
+    ph::Ref<ph::GameObject> InventoryPanel;  // may be unset
+    ph::Ref<ph::GameObject> joyStick;
+    ph::Ref<ph::GameObject> joyStickControl;
+    ph::Ref<ph::GameObject> touchPad_Obj;
+    ph::Ref<ph::GameObject> backwardJoystickControl;
+    ph::Ref<ph::GameObject> pauseBtn;
+    ph::Ref<ph::GameObject> hintButton;
+    ph::Ref<ph::GameObject> heartbeatFiller;
+    ph::Ref<ph::GameObject> startSplash;
+    ph::Ref<ph::GameObject> LevelWinScreen;
+    ph::Ref<ph::GameObject> LevelFailScreen;
+    ph::Ref<ph::GameObject> PauseScreen;
+    ph::Ref<ph::GameObject> doorlockPopUp;
+    ph::Ref<ph::GameObject> rateUsPanel;
+    ph::Ref<ph::GameObject> hideTutorial;
+    ph::Ref<ph::GameObject> keyTutorialpanel;
+    ph::Ref<ph::GameObject> RadarTutorial;
+    ph::Ref<ph::GameObject> TutorialPanel;
+    ph::Ref<ph::GameObject> RotateTutorialScreen;
+    ph::Ref<ph::GameObject> DoorOpenTutorialPanel;
+    ph::Ref<ph::GameObject> StunGunTutorial;
+    ph::Ref<ph::GameObject> RunTutorial;
+    ph::Ref<ph::GameObject> forwardJoystickTutorial;
+    ph::Ref<ph::GameObject> mapTutorial;
+    ph::Ref<ph::GameObject> tutorialHideButton;
+    ph::Ref<ph::GameObject> Assistant;
+    ph::Ref<ph::GameObject> waitingBg;
+    ph::Ref<ph::GameObject> Collectable;  // looked up by tag when unset
+    bool isLevelWon = false;              // read by the adults' chase
+    ph::Ref<ph::GameObject> interactButton;
+    ph::Ref<ph::GameObject> doorCloseBtn;
+    ph::Ref<ph::GameObject> dooropenTutorialBtn;
+    ph::Ref<ph::GameObject> flash;
+    ph::Ref<ph::GameObject> HintMod;
+    std::vector<ph::Ref<ph::GameObject>> hudElements;  // hidden during cinematics
+    ph::Ref<ph::Canvas> hudCanvas;
+    ph::Ref<ph::GameObject> beeper;
+    std::string storePageUrl;  // the rating button's store page
+
+    ph::GameObject* MomObj() const;
+    ph::GameObject* DadObj() const;
+    CameraFollowExample* playerCam() const;
+
+    void Awake() override;
+    void Start() override;
+
+    // ---- outcome ----
+    void ShowLevelWin();
+    void LevelFailed(float delay);
+    void HideLevelComplete();
+    bool isLevelDecided() const { return isLevelCompleted_ || failed_; }
+
+    // ---- controls ----
+    void disableCountrols();
+    void DisablePlayerControls();
+    void EnableControls();
+    void enableAllOtherCamera();
+    void PlayerMovementZeroSpeed();
+    void PlayerMovementSpeedRegain();
+    void OnPausePressed();
+    void OnClickHintButton();
+    void EnableHint();
+    void EnablePauseBtn();
+    void DisableHudElements();
+    void EnableHudElements();
+    void ShowWaitingBg();
+    void HideWaitingBg();
+    void HideBeeper();
+    void ShowBeeper();
+
+    // ---- rating prompt ----
+    void RateUsButtonPressed();
+    void HideRateUsPanel();
+
+    // ---- collection ----
+    void OnCollect(bool isTutorial);
+    void OnCollectFromButton();  // the collect button: OnCollect(false)
+
+    // ---- tutorial screens ----
+    void ShowTutorialPanel();
+    void ShowAssistant();
+    void EnableHideTutorialPanel();
+    void DisableHideTutorialPanel();
+    void DisableHideTutorialPanelUpdated();
+    void showRadarTutorial();
+    void ShowRotateTutorialScreen();
+    void HideRotateTutorialScreen();
+    void ShowForwardTutorialScreen();
+    void HideForwardTutorialScreen();
+    void Value();
+    void ShowBackwardTutorial();
+    void HideBackwardTutorial();
+    void showStunGunTutorial();
+    void hideStunGunTutorial();
+    void HideRunTutorial();
+    void EnableMapTutorial();
+    void DisableMapTutorial();
+    void showDoorOpenTutorial();
+    void hideDoorOpenTutorial();
+
+    // ---- door and pick buttons ----
+    void showDoorOpenButton(DoorManual* pCurrDoor);
+    void showDoorCloseButton(DoorManual* pCurrDoor);
+    void hideDoorButton(DoorManual* pCurrDoor);
+    void HideDoorButtons();
+    void DoorOpenPressed();
+    void ShowDoorCloseBtn();
+    void HideDoorCloseBtn();
+    void ShowPickingBtn();
+    void HidePickBtn();
+    void ShowDoorlockPopUp();
+    void HideDoorlockrPopUp();
+    void HideDoorUnlockrPopUp();
+
+    // Timed call of the fail sequence: opens the level-fail screen.
+    void showLevelFailPopup();
+
+  private:
+    Controller3DExample* mover() const;
+    void setMoverSpeed(float speed);
+    void hideGameplayButtons();
+    void pause(bool paused);
+    ph::Routine JoystickReset();
+    ph::Routine ShowHideButtonLater();
+    ph::Routine CollectRoutine(ph::Ref<ph::GameObject> obj);
+
+    bool doorTutorial_ = false;
+    bool isLevelCompleted_ = false;
+    bool failed_ = false;  // the fail sequence has run once
+    ph::Ref<DoorManual> currentDoor_;
+    int resetTries_ = 0;
+};
