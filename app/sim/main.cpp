@@ -2,8 +2,10 @@
 #include <iostream>
 
 #include "app/sim/Simulator.h"
+#include "game/core/LevelStart.h"
 
 int main(int argc, char** argv) {
+    phsim::GameLevelStarter() = game::StartLevel;
     phsim::SimOptions options;
     bool stop = false;
     int code = phsim::ParseCommandLine(argc, argv, options, std::cout, std::cerr, stop);

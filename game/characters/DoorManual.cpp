@@ -29,6 +29,16 @@ PH_DEFINE_COMPONENT(DoorManual) {
         .method("ShowTutorialPanel", &DoorManual::ShowTutorialPanel);
 }
 
+// Doors are named by the object that holds their hinge ("KitchenDoor"), when there is one.
+std::string DoorManual::doorName() const {
+    const ph::Transform* parent = transform().parent();
+    return parent ? parent->gameObject().name() : gameObject().name();
+}
+
+void DoorManual::traceDoor(const char* action) {
+    gameObject().world().trace().event("door").str("door", doorName()).str("action", action);
+}
+
 void DoorManual::playSound(const char* name) {
     if (SoundEffects* sound = FindPart<SoundEffects>(gameObject().world())) sound->PlaySound(name);
 }
@@ -81,12 +91,14 @@ void DoorManual::InterActDoor() {
 void DoorManual::OpenDoor(bool openedWithKey) {
     HUD* hud = HUD::Instance.get();
     if (isClosedDoor) {
+        traceDoor("locked");
         if (hud) hud->ShowDoorlockPopUp();
         Invoke("DisableDoorPopUp", 2.0f);
         return;
     }
     playSound("DoorOpen");
     isOpen = true;
+    traceDoor("open");
     ph::GameObject* player = gameObject().world().FindWithTag(Constant::TAG::PLAYER);
     if (Constant::CurrLevel == 1) {
         PreferenceManager::setDoorUnlockTutorial(1);
@@ -123,6 +135,7 @@ void DoorManual::CloseDoor() {
     if (isEnemieInTrigger) return;
     playSound("DoorClose");
     isOpen = false;
+    traceDoor("close");
     if (isSliding) {
         moveLeaf(doorPivot2, {0, 0, 0}, 1);
         moveLeaf(doorPivot, {0, 0, 0}, 1);
@@ -142,6 +155,7 @@ void DoorManual::CloseDoor() {
 
 void DoorManual::CloseDoorOnStart() {
     isOpen = false;
+    traceDoor("shut");
     if (isMainGate) {
         rotateLeaf(doorPivot, {0, 0, 0}, 0);
         rotateLeaf(doorPivot2, {0, 0, 0}, 0);

@@ -3,6 +3,8 @@
 // pivots' local z axis), slide, or are the slow double main gate or a fridge door.
 #pragma once
 
+#include <string>
+
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/script/CallbackList.h"
@@ -39,7 +41,11 @@ class DoorManual : public ph::Behaviour {
     void OnTriggerEnter(ph::Collider& other) override;
     void OnTriggerExit(ph::Collider& other) override;
 
+    // The door's name on the trace: the object holding its hinge.
+    std::string doorName() const;
+
   private:
+    void traceDoor(const char* action);
     void playSound(const char* name);
     void rotateLeaf(const ph::Ref<ph::GameObject>& leaf, ph::Vec3 euler, float seconds,
                     const char* onComplete = nullptr);

@@ -111,7 +111,8 @@ PH_DEFINE_COMPONENT(HUD) {
         .method("ShowDoorlockPopUp", &HUD::ShowDoorlockPopUp)
         .method("HideDoorlockrPopUp", &HUD::HideDoorlockrPopUp)
         .method("HideDoorUnlockrPopUp", &HUD::HideDoorUnlockrPopUp)
-        .method("showLevelFailPopup", &HUD::showLevelFailPopup);
+        .method("showLevelFailPopup", &HUD::showLevelFailPopup)
+        .method("HideStartSplash", &HUD::HideStartSplash);
 }
 
 namespace {
@@ -165,6 +166,12 @@ void HUD::Start() {
     Constant::LevelWinFailDone = false;
     resetTries_ = 0;
     StartCoroutine("JoystickReset", JoystickReset());
+    // The splash covers the level's first moments while it is built and placed.
+    Invoke("HideStartSplash", 1.0f);
+}
+
+void HUD::HideStartSplash() {
+    SetActive(startSplash, false);
 }
 
 ph::Routine HUD::JoystickReset() {

@@ -138,6 +138,8 @@ class HUD : public ph::Behaviour {
 
     // Timed call of the fail sequence: opens the level-fail screen.
     void showLevelFailPopup();
+    // Timed call 1 s after the first frame: the start splash goes.
+    void HideStartSplash();
 
   private:
     Controller3DExample* mover() const;

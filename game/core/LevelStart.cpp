@@ -1,0 +1,39 @@
+// The menu's way into a level, for front ends that start straight in the gameplay scene.
+#include "game/core/LevelStart.h"
+
+#include "engine/core/World.h"
+#include "game/core/Constant.h"
+#include "game/core/GameManager.h"
+#include "game/core/PreferenceManager.h"
+#include "game/core/UserPrefs.h"
+
+namespace game {
+
+bool StartLevel(ph::World& world, int episode, int level, std::string& error) {
+    if (episode < 1 || episode > 3) {
+        error = "episode " + std::to_string(episode) + " does not exist (1 to 3)";
+        return false;
+    }
+    if (level < 1 || level > UserPrefs::totalLevels) {
+        error = "level " + std::to_string(level) + " does not exist (1 to " +
+                std::to_string(UserPrefs::totalLevels) + ")";
+        return false;
+    }
+    // The services the start-up scene leaves running: the game manager and the social logger.
+    if (!GameManager::Instance.get()) {
+        if (!world.Instantiate(ph::TemplateRef{"GameServices"})) {
+            error = "the content has no template 'GameServices'";
+            return false;
+        }
+    }
+    Constant::CurrEP = episode;
+    Constant::CurrLevel = level;
+    PreferenceManager::setCurrentLevel(level);
+    if (!world.loadSceneNow(Constant::SCENE::GAME_PLAY)) {
+        error = std::string("the content has no scene '") + Constant::SCENE::GAME_PLAY + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game

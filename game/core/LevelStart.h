@@ -1,0 +1,17 @@
+// Starting a level as the menu's level tile does: the episode and level become the game-wide
+// values, the level is stored as the episode's current one, and the gameplay scene loads.
+#pragma once
+
+#include <string>
+
+namespace ph {
+class World;
+}
+
+namespace game {
+
+// False, with `error` saying why, for an episode outside 1..3, a level outside 1..25, or a
+// content without the gameplay scene.
+bool StartLevel(ph::World& world, int episode, int level, std::string& error);
+
+}  // namespace game
