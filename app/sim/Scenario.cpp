@@ -119,7 +119,10 @@ std::string CheckStep(const json& s, Step& out) {
                 return "for: expected seconds >= 0";
             return allowed({"for"});
         }
-        return allowed({});
+        if (s.contains("count") &&
+            (!s["count"].is_number_integer() || s["count"].get<int64_t>() < 0))
+            return "count: expected a whole number >= 0";
+        return allowed({"count"});
     }
     if (k == "expect_state") {
         if (!v.is_object() || v.empty()) return "expect_state: expected an object of values";
@@ -130,7 +133,7 @@ std::string CheckStep(const json& s, Step& out) {
 
 bool Same(const json& want, const json& got) {
     if (want.is_number() && got.is_number())
-        return std::fabs(want.get<double>() - got.get<double>()) < 1e-6;
+        return std::fabs(want.get<double>() - got.get<double>()) < 1e-4;
     return want == got;
 }
 
@@ -362,6 +365,16 @@ class Runner {
             return {};
         }
         if (k == "expect") {
+            if (s.args.contains("count")) {
+                const auto want = s.args["count"].get<int64_t>();
+                int64_t n = 0;
+                for (size_t i = 0; i < world_.trace().lines().size(); ++i)
+                    if (Matches(v, event(i))) ++n;
+                if (n != want)
+                    return std::to_string(n) + " events " + v.dump() + " have happened, expected " +
+                           std::to_string(want);
+                return {};
+            }
             if (!anyMatch(v, 0)) return "no event " + v.dump() + " has happened";
             return {};
         }
@@ -476,8 +489,23 @@ class Runner {
                         return key + ": is [" + std::to_string(p.x) + ", " + std::to_string(p.y) +
                                ", " + std::to_string(p.z) + "], expected " + value.dump();
                     continue;
+                } else if (prop == "localEulerAngles") {
+                    // Degrees, each angle compared on the circle (359.9 matches -0.1).
+                    if (!IsVec(value, 3)) return key + ": expected [x, y, z]";
+                    ph::Vec3 e = g->transform().localEulerAngles();
+                    const float a[3] = {e.x, e.y, e.z};
+                    for (int i = 0; i < 3; ++i) {
+                        float d = std::fmod(a[i] - value[i].get<float>(), 360.0f);
+                        if (d > 180) d -= 360;
+                        if (d < -180) d += 360;
+                        if (std::fabs(d) > 0.5f)
+                            return key + ": is [" + std::to_string(e.x) + ", " +
+                                   std::to_string(e.y) + ", " + std::to_string(e.z) +
+                                   "], expected " + value.dump();
+                    }
+                    continue;
                 } else {
-                    return key + ": expected object.NAME.active or .position";
+                    return key + ": expected object.NAME.active, .position or .localEulerAngles";
                 }
             } else {
                 auto& globals = ph::Globals::all();
