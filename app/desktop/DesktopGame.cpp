@@ -40,6 +40,7 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Application.h"
 #include "engine/ui/UI.h"
+#include "game/core/LevelStart.h"
 
 extern char** environ;
 
@@ -272,7 +273,20 @@ int DesktopGame::setUpWorld() {
     if (!fs::exists(sprites / "atlas.json")) sprites = fs::path(PH_SOURCE_CONTENT_DIR) / "sprites";
     ui_->loadAtlas(sprites.string());
     world.setContent(start.library);
-    world.loadSceneNow(start.scene);
+    if (!o_.level.empty()) {
+        auto level = phsim::ParseLevel(o_.level);
+        std::string error;
+        if (!level) {
+            err_ << "prankhouse: --level '" << o_.level << "': expected EP:N, e.g. 1:1\n";
+            return kBadInput;
+        }
+        if (!game::StartLevel(world, level->first, level->second, error)) {
+            err_ << "prankhouse: --level '" << o_.level << "': " << error << "\n";
+            return kBadInput;
+        }
+    } else {
+        world.loadSceneNow(start.scene);
+    }
     scene_->capture(world);
     return kOk;
 }
@@ -603,11 +617,9 @@ int DesktopGame::run() {
             return kBadInput;
         }
         if (scenario_->seed && !o_.seedGiven) o_.seed = *scenario_->seed;
-        if (scenario_->startLevel && o_.scene.empty()) {
-            err_ << "prankhouse: " << o_.scenarioPath
-                 << ": start.level: the desktop game cannot start a level yet; give --scene\n";
-            return kBadInput;
-        }
+        if (scenario_->startLevel && o_.scene.empty() && o_.level.empty())
+            o_.level = std::to_string(scenario_->startLevel->first) + ":" +
+                       std::to_string(scenario_->startLevel->second);
         for (auto& [name, value] : scenario_->set) {
             std::string problem = ph::Globals::set(name, value);
             if (!problem.empty()) {

@@ -33,6 +33,8 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
         ->capture_default_str()
         ->check(CLI::Range(1e-4, 1.0));
     app.add_option("--scene", o.scene, "scene to start in (default: the first of the build list)");
+    app.add_option("--level", o.level,
+                   "start the gameplay scene on episode EP, level N (EP:N), as the menu would");
     app.add_option("--pref", o.prefs,
                    "settings-store value written before start: KEY=int:V, KEY=float:V, KEY=str:V");
     app.add_option("--scenario", o.scenarioPath, "run a scenario file's steps as input");

@@ -15,6 +15,7 @@ struct DesktopOptions {
     bool seedGiven = false;          // --seed was on the command line
     double frameTime = 1.0 / 60.0;   // s of game time per simulation frame
     std::string scene;               // empty: the first scene of the build list
+    std::string level;               // "EP:N": start the gameplay on that level, as the menu would
     std::vector<std::string> prefs;  // "KEY=int:V" and friends, written before start
     std::string scenarioPath;        // run a scenario's steps as input
     std::string screenshotPath;      // save a PNG of the window...

@@ -1,13 +1,18 @@
 // Taps on objects: the collider check (the Collider class is looked up by name, so input does
-// not depend on the physics headers) and the OnMouseDown calls.
+// not depend on the physics headers) and the OnMouseDown calls; the pointer's axes and buttons.
 #include "engine/input/Input.h"
 
+#include <array>
+#include <cmath>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Joystick.h"
+#include "engine/ui/UI.h"
 
 namespace ph {
 
@@ -48,6 +53,15 @@ bool TapChecked(GameObject& target, std::string* error) {
     }
     return true;
 }
+
+// The pointer state a front end writes into a world.
+struct PointerInput final : WorldSubsystem {
+    explicit PointerInput(World& /*world*/) {}
+    std::unordered_map<std::string, float, StringHash, std::equal_to<>> axes;
+    std::array<bool, 3> buttons{};
+    bool hasPosition = false;
+    float x = 0, y = 0;  // px, origin top-left
+};
 }  // namespace
 
 bool Input::Tap(GameObject& target) {
@@ -62,6 +76,54 @@ bool Input::Tap(World& world, std::string_view objectName, std::string& error) {
         return false;
     }
     return TapChecked(*target, &error);
+}
+
+float Input::GetAxis(std::string_view axis) {
+    World* world = World::current();
+    if (!world) return 0;
+    float value = 0;
+    if (const PointerInput* in = world->findSubsystem<PointerInput>()) {
+        auto it = in->axes.find(axis);
+        if (it != in->axes.end()) value = it->second;
+    }
+    if (value == 0 && (axis == "Horizontal" || axis == "Vertical")) {
+        if (const Joystick* stick = Joystick::Find(*world, "move")) return stick->GetAxis(axis);
+    }
+    return value;
+}
+
+void Input::SetAxis(World& world, std::string_view axis, float value) {
+    world.subsystem<PointerInput>().axes[std::string(axis)] = std::isfinite(value) ? value : 0.0f;
+}
+
+bool Input::GetMouseButton(int button) {
+    World* world = World::current();
+    const PointerInput* in = world ? world->findSubsystem<PointerInput>() : nullptr;
+    if (!in || button < 0 || button >= static_cast<int>(in->buttons.size())) return false;
+    return in->buttons[static_cast<size_t>(button)];
+}
+
+void Input::SetMouseButton(World& world, int button, bool held) {
+    PointerInput& in = world.subsystem<PointerInput>();
+    if (button < 0 || button >= static_cast<int>(in.buttons.size())) {
+        Log::Warning("Input: no pointer button " + std::to_string(button));
+        return;
+    }
+    in.buttons[static_cast<size_t>(button)] = held;
+}
+
+void Input::SetMousePosition(World& world, float x, float y) {
+    PointerInput& in = world.subsystem<PointerInput>();
+    in.hasPosition = true;
+    in.x = x;
+    in.y = y;
+}
+
+bool Input::IsPointerOverUI() {
+    World* world = World::current();
+    const PointerInput* in = world ? world->findSubsystem<PointerInput>() : nullptr;
+    if (!in || !in->hasPosition) return false;
+    return UI::System(*world).hitTest(in->x, in->y) != nullptr;
 }
 
 }  // namespace ph
