@@ -1,0 +1,86 @@
+// A small gameplay world for the game's tests: content from JSON text, the trace kept, frames
+// stepped at 60 per second, and the game-wide values reset around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/store/SettingsStore.h"
+#include "game/core/Constant.h"
+#include "game/core/UserPrefs.h"
+
+namespace gametest {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class GameWorld : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Constant::CurrLevel = 1;
+        Constant::CurrEP = 1;
+        Constant::ReplayLevel = 0;
+        Constant::LevelWinFailDone = false;
+        UserPrefs::isLevelEndCutSceneStarted = false;
+        lib_ = std::make_shared<ph::ContentLibrary>();
+        w.trace().setKeepLines(true);
+    }
+    void TearDown() override {
+        Constant::CurrLevel = 0;
+        Constant::CurrEP = 0;
+        Constant::ReplayLevel = 0;
+        w.setTimeScale(1);
+    }
+
+    void addTemplate(const std::string& name, const std::string& json) {
+        auto errors = lib_->addTemplate(name, json, name + ".json");
+        ASSERT_TRUE(errors.empty()) << errors[0].text();
+    }
+    // Builds `json` as the scene "GamePlay" (build index 1) and loads it.
+    void load(const std::string& json) {
+        auto errors = lib_->addScene("GamePlay", json);
+        ASSERT_TRUE(errors.empty()) << errors[0].text();
+        lib_->setBuildList({"Menu", "GamePlay"});
+        if (!lib_->hasScene("Menu")) lib_->addScene("Menu", R"({"objects": []})");
+        w.setContent(lib_);
+        ASSERT_TRUE(w.loadSceneNow("GamePlay"));
+    }
+    void run(double seconds) {
+        const auto frames = static_cast<long>(seconds / kFrame + 0.5);
+        for (long i = 0; i < frames; ++i) w.step(kFrame);
+    }
+    ph::GameObject* find(std::string_view name) {
+        for (const auto& g : w.allObjects())
+            if (g->name() == name && !g->isDestroyPending()) return g.get();
+        ADD_FAILURE() << "no object " << name;
+        return nullptr;
+    }
+    // Trace lines holding every piece.
+    int count(std::initializer_list<std::string_view> pieces) {
+        int n = 0;
+        for (const std::string& line : w.trace().lines()) {
+            bool all = true;
+            for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
+            n += all;
+        }
+        return n;
+    }
+
+    ph::World w;
+    std::shared_ptr<ph::ContentLibrary> lib_;
+};
+
+// Test names from the cases' own names.
+struct CaseName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& param) const {
+        return param.param.name;
+    }
+};
+
+}  // namespace gametest
