@@ -6,6 +6,7 @@
 #include "game/characters/DoorManual.h"
 #include "game/core/GameParts.h"
 #include "game/core/PreferenceManager.h"
+#include "game/core/References.h"
 #include "game/ui/HUD.h"
 
 using ph::Vec3;
@@ -127,6 +128,19 @@ TEST_F(Hud, CollectFliesTheItemUpAndHalfwayToTheCameraThenCollectsIt) {
     run(0.52);
     EXPECT_FALSE(cake->activeSelf());
     EXPECT_EQ(cake->GetComponent<FlownItem>()->collected, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Hud, TheRegistryFindsTheHudOnceAndKeepsIt) {
+    load(kHud);
+    auto* refs = find("Registry")->GetComponent<References>();
+    EXPECT_EQ(refs->Hud(), HUD::Instance.get());
+    EXPECT_EQ(refs->Hud(), HUD::Instance.get());
+    EXPECT_EQ(refs->searches(), 1);
+    EXPECT_EQ(refs->Player(), nullptr) << "no player controller in this scene";
 }
 
 }  // namespace
