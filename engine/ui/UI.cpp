@@ -180,7 +180,7 @@ void UiSystem::addGuiDraw(const Rect& rect, const Texture2D& texture) {
 }
 
 void UiSystem::drawPass() {
-    rebuildElements();
+    elementsStale_ = true;
     guiDraws_.clear();
     // OnGUI of every enabled drawer on an active object, in creation order. Ids first: a drawer
     // may create or destroy objects.
@@ -189,7 +189,7 @@ void UiSystem::drawPass() {
         if (!object || !object->activeInHierarchy() || object->isDestroyPending()) continue;
         for (const auto& comp : object->components()) {
             if (!comp->isActiveAndEnabled()) continue;
-            auto [it, added] = drawerTypes_.try_emplace(std::type_index(typeid(*comp)), false);
+            auto [it, added] = drawerTypes_.try_emplace(&comp->classInfo(), false);
             if (added) it->second = dynamic_cast<GuiDrawer*>(comp.get()) != nullptr;
             if (it->second) drawerIds_.push_back(comp->id());
         }

@@ -39,10 +39,17 @@ class UiSystem final : public WorldSubsystem {
     void setScreenSize(int width, int height);
 
     // Elements of every enabled canvas, as of this frame's draw pass (or the last rebuild).
-    const std::vector<UiElement>& elements() const { return elements_; }
+    // Laid out on first use after each frame's draw pass (a headless run never asks).
+    const std::vector<UiElement>& elements() const {
+        if (elementsStale_) rebuildElements();
+        return elements_;
+    }
     // Lays out every canvas now into `out` (cleared first).
     void collectElements(std::vector<UiElement>& out) const;
-    void rebuildElements() { collectElements(elements_); }
+    void rebuildElements() const {
+        collectElements(elements_);
+        elementsStale_ = false;
+    }
     // The topmost raycast target under a screen point, laid out now; nullptr when none.
     Graphic* hitTest(float x, float y) const;
 
@@ -73,11 +80,12 @@ class UiSystem final : public WorldSubsystem {
     int screenWidth_ = Screen::kDefaultWidth;
     int screenHeight_ = Screen::kDefaultHeight;
     std::vector<Ref<Canvas>> canvases_;
-    std::vector<UiElement> elements_;
+    mutable std::vector<UiElement> elements_;
+    mutable bool elementsStale_ = true;
     std::vector<GuiTextureDraw> guiDraws_;
     std::vector<ObjectId> drawerIds_;  // scratch list of this frame's OnGUI pass
     // Whether a component type draws in OnGUI, by dynamic type (one cast per type, not per frame).
-    std::unordered_map<std::type_index, bool> drawerTypes_;
+    std::unordered_map<const ClassInfo*, bool> drawerTypes_;  // class -> is a GuiDrawer
 
     std::string toastText_;
     double toastEnds_ = 0;  // s of unscaled time

@@ -1,6 +1,6 @@
 // The desktop game run as a person runs it, on a virtual display (Xvfb) with Mesa's software
-// OpenGL: a walk held by a scenario, the second camera's inset, atlas sprites and mouse clicks,
-// checked on screenshots and the trace.
+// OpenGL: a walk held by a scenario in the test room and in the shipped level 1, the second
+// camera's inset, atlas sprites and mouse clicks, checked on screenshots and the trace.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,13 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/ui/Layout.h"
 #include "tests/desktop/PngReader.h"
 
 extern char** environ;
@@ -204,6 +211,53 @@ TEST_F(DesktopRun, WalkingShowsTheRoomTheHudWhereTheUiModelPutsItAndAMovingView)
     EXPECT_GT(changed, 2000);
 }
 
+// The pixels of a screen rectangle, its edges rounded inward.
+Area AreaOf(const ph::Rect& r) {
+    return {static_cast<int>(std::ceil(r.x)), static_cast<int>(std::ceil(r.y)),
+            static_cast<int>(std::floor(r.xMax())), static_cast<int>(std::floor(r.yMax()))};
+}
+
+// Where the UI model lays out a named element of a shipped scene on a screen of the given size:
+// the element and the objects above it, kept with their layout alone (active flag, position,
+// scale, Canvas and UIRect), are built in a world and laid out by the engine. False when the
+// scene has no such element.
+bool ShippedElementRect(const std::string& scene, const std::string& name, int width, int height,
+                        ph::Rect& out) {
+    std::ifstream file(std::string(PH_SOURCE_CONTENT_DIR "/scenes/") + scene + ".json");
+    const nlohmann::json data = nlohmann::json::parse(file, nullptr, false);
+    if (data.is_discarded() || !data.contains("objects")) return false;
+    std::vector<nlohmann::json> chain;  // the root first, the element last
+    const auto find = [&](const auto& self, const nlohmann::json& objects) -> bool {
+        for (const nlohmann::json& o : objects) {
+            nlohmann::json kept = nlohmann::json::object();
+            for (const char* key : {"name", "active", "position", "scale"})
+                if (o.contains(key)) kept[key] = o[key];
+            kept["components"] = nlohmann::json::array();
+            for (const nlohmann::json& c : o.value("components", nlohmann::json::array()))
+                if (c.value("type", "") == "Canvas" || c.value("type", "") == "UIRect")
+                    kept["components"].push_back(c);
+            chain.push_back(kept);
+            if (o.value("name", "") == name) return true;
+            if (self(self, o.value("children", nlohmann::json::array()))) return true;
+            chain.pop_back();
+        }
+        return false;
+    };
+    if (!find(find, data["objects"])) return false;
+    for (size_t i = chain.size() - 1; i > 0; --i) chain[i - 1]["children"] = {chain[i]};
+    auto lib = std::make_shared<ph::ContentLibrary>();
+    if (!lib->addScene("Layout", nlohmann::json{{"objects", {chain[0]}}}.dump()).empty())
+        return false;
+    lib->setBuildList({"Layout"});
+    ph::World world;
+    world.setContent(lib);
+    if (!world.loadSceneNow("Layout")) return false;
+    const ph::GameObject* element = world.Find(name);
+    if (!element) return false;
+    out = ph::ScreenRectOf(*element, width, height);
+    return true;
+}
+
 // Pixels whose colour passes a test.
 template <typename Pred>
 int CountWhere(const test::PngImage& img, Area a, Pred pred) {
@@ -293,6 +347,74 @@ TEST_F(DesktopRun, TheSimulatorsInputScenarioHoldsInTheWindow) {
                                  "/scenarios/demo_input.json' --data-dir '" +
                                      dir_.string() + "' --mute --fps 0");
     EXPECT_EQ(run.code, 0) << run.output;
+}
+
+// The shipped level 1, started as the menu starts it, with forward held on the movement stick:
+// two shots a second apart show the house shaded, the stick (its knob pushed up in the held
+// colour) and the pause button where the UI model lays them out, and a view that moved on.
+TEST_F(DesktopRun, Level1WalkShowsTheHudWhereTheUiModelPutsItAndAMovingView) {
+    const auto shot = [&](double seconds) {
+        const std::string png = (dir_ / ("level1-" + std::to_string(seconds) + ".png")).string();
+        const std::string args = "--content '" PH_SOURCE_CONTENT_DIR
+                                 "' --level 1:1 --scenario '" PH_DESKTOP_FIXTURES
+                                 "/content/scenarios/level1_walk.json' --data-dir '" +
+                                 dir_.string() + "' --mute --fps 0 --screenshot '" + png +
+                                 "' --after " + std::to_string(seconds);
+        GameRun run = RunGame(env(), args);
+        EXPECT_EQ(run.code, 0) << run.output;
+        test::PngImage img = test::ReadPng(png);
+        EXPECT_EQ(img.error, "") << run.output;
+        return img;
+    };
+    // The scenario waits 1.2 s, then holds forward for 2 s.
+    const test::PngImage first = shot(1.8), second = shot(2.8);
+    ASSERT_EQ(first.width, 1280);
+    ASSERT_EQ(first.height, 720);
+    ASSERT_EQ(second.width, 1280);
+    ASSERT_EQ(second.height, 720);
+
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < first.height; y += 8)
+        for (int x = 0; x < first.width; x += 8) {
+            auto p = first.at(x, y);
+            colours.insert({p.r / 16, p.g / 16, p.b / 16});
+        }
+    EXPECT_GT(colours.size(), 10u);
+
+    ph::Rect stickRect, pauseRect;
+    ASSERT_TRUE(ShippedElementRect("GamePlay", "joyStickControl", 1280, 720, stickRect));
+    ASSERT_TRUE(ShippedElementRect("GamePlay", "pauseBtn", 1280, 720, pauseRect));
+    const Area stick = AreaOf(stickRect), pause = AreaOf(pauseRect);
+    // The rectangles grown by 40 px (within the screen): what an element draws stays in its own.
+    const auto grown = [](Area a) {
+        return Area{std::max(a.x0 - 40, 0), std::max(a.y0 - 40, 0), std::min(a.x1 + 40, 1280),
+                    std::min(a.y1 + 40, 720)};
+    };
+    const auto held = [](test::PngImage::Pixel p) {  // the knob while a finger is on it
+        return p.r > 220 && p.g > 180 && p.g < 240 && p.b < 130;
+    };
+    const auto white = [](test::PngImage::Pixel p) { return p.r > 225 && p.g > 225 && p.b > 225; };
+    const Area stickTop{stick.x0, stick.y0, stick.x1, (stick.y0 + stick.y1) / 2};
+    for (const test::PngImage* img : {&first, &second}) {
+        SCOPED_TRACE(img == &first ? "first shot" : "second shot");
+        const int knob = CountWhere(*img, stick, held);
+        EXPECT_GT(knob, 2000);
+        EXPECT_EQ(CountWhere(*img, stickTop, held), knob) << "pushed forward: the upper half";
+        EXPECT_EQ(CountWhere(*img, grown(stick), held), knob);
+        const int icon = CountWhere(*img, pause, white);
+        EXPECT_GT(icon, 800);
+        EXPECT_EQ(CountWhere(*img, grown(pause), white), icon);
+    }
+
+    // Right of the tutorial panels, below the pause button, no UI: the house moved on.
+    constexpr Area kView{970, 110, 1160, 450};
+    int changed = 0;
+    for (int y = kView.y0; y < kView.y1; ++y)
+        for (int x = kView.x0; x < kView.x1; ++x) {
+            auto a = first.at(x, y), b = second.at(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++changed;
+        }
+    EXPECT_GT(changed, 10000);
 }
 
 TEST(DesktopNoDisplay, SaysSoInOneLineAndPointsToTheSimulator) {
