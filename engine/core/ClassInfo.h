@@ -236,13 +236,21 @@ ClassInfo MakeClassInfo(const char* name, const ClassInfo* base,
 
 // In the class's source file, in its namespace, followed by the declaration block that lists
 // fields and methods through `c`: PH_DEFINE_COMPONENT(Mover) { c.field("speed", &Mover::speed); }
-#define PH_DEFINE_COMPONENT(Class)                                                          \
-    static void PhDescribe_##Class(::ph::ClassBuilder<Class>& c);                           \
-    const ::ph::ClassInfo& Class::StaticClass() {                                           \
-        static const ::ph::ClassInfo info =                                                 \
-            ::ph::MakeClassInfo<Class>(#Class, &Super::StaticClass(), &PhDescribe_##Class); \
-        return info;                                                                        \
-    }                                                                                       \
-    [[maybe_unused]] static const bool kPhRegistered_##Class =                              \
-        (::ph::ClassRegistry::add(Class::StaticClass()), true);                             \
+// The record exists before its fields are declared, so two classes may reference each other
+// (A has a Ref<B>, B a Ref<A>): the inner look-up gets the record still being described.
+#define PH_DEFINE_COMPONENT(Class)                                              \
+    static void PhDescribe_##Class(::ph::ClassBuilder<Class>& c);               \
+    const ::ph::ClassInfo& Class::StaticClass() {                               \
+        static ::ph::ClassInfo info =                                           \
+            ::ph::MakeClassInfo<Class>(#Class, &Super::StaticClass(), nullptr); \
+        static bool described = false;                                          \
+        if (!described) {                                                       \
+            described = true;                                                   \
+            ::ph::ClassBuilder<Class> builder(info);                            \
+            PhDescribe_##Class(builder);                                        \
+        }                                                                       \
+        return info;                                                            \
+    }                                                                           \
+    [[maybe_unused]] static const bool kPhRegistered_##Class =                  \
+        (::ph::ClassRegistry::add(Class::StaticClass()), true);                 \
     static void PhDescribe_##Class([[maybe_unused]] ::ph::ClassBuilder<Class>& c)
