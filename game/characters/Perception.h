@@ -19,12 +19,12 @@ class AlertComponent : public ph::Behaviour {
     PH_COMPONENT(AlertComponent, ph::Behaviour)
   public:
     ph::Ref<NeighbourController> NController;
-    bool foundPlayer = false;  // the looking state: false while looking for the player
-    ph::Ref<ph::AudioSource> chaseSound;      // may be empty
-    ph::Ref<ph::GameObject> detectionSound;   // shown while the adult has found the player
+    bool foundPlayer = false;             // the looking state: false while looking for the player
+    ph::Ref<ph::AudioSource> chaseSound;  // may be empty
+    ph::Ref<ph::GameObject> detectionSound;  // shown while the adult has found the player
     ph::Ref<ph::AudioSource> footSteps;
-    float distance = 10;   // m; not read by the sight
-    float interval = 0.2f; // s; not read by the sight
+    float distance = 10;             // m; not read by the sight
+    float interval = 0.2f;           // s; not read by the sight
     ph::Ref<ph::GameObject> player;  // found by tag on Start
 
     void Alert(ph::GameObject* target);
@@ -38,8 +38,8 @@ class AlertComponent : public ph::Behaviour {
 class LineOfSight : public ph::Behaviour {
     PH_COMPONENT(LineOfSight, ph::Behaviour)
   public:
-    static constexpr int maxDistance = 100;  // m, every sight ray
-    static constexpr float kPollInterval = 0.4f;  // s between sight tests
+    static constexpr int maxDistance = 100;         // m, every sight ray
+    static constexpr float kPollInterval = 0.4f;    // s between sight tests
     static constexpr float kCameraTurnRate = 3.0f;  // rad/s toward the head
 
     bool isMom = false;
