@@ -257,7 +257,7 @@ TEST(AnimatorController, FileFromTheContentFolderBindsThroughSceneData) {
     w.trace().setKeepLines(true);
     auto lib = std::make_shared<ContentLibrary>();
     ASSERT_TRUE(lib->addScene("S", R"({"objects": [
-        {"name": "Dad", "components": [{"type": "Animator", "controller": "Adult", "speed": 2}]},
+        {"name": "Dad", "components": [{"type": "Animator", "controller": "PlayerCamera", "speed": 2}]},
         {"name": "Ghost", "components": [{"type": "Animator", "controller": "Missing"}]}]})")
                     .empty());
     lib->setBuildList({"S"});
@@ -266,7 +266,7 @@ TEST(AnimatorController, FileFromTheContentFolderBindsThroughSceneData) {
     auto* dad = w.Find("Dad")->GetComponent<Animator>();
     ASSERT_NE(dad->controller(), nullptr);
     EXPECT_EQ(dad->speed, 2.0f);
-    EXPECT_EQ(dad->GetCurrentAnimatorStateInfo(0).name, "Idle");
+    EXPECT_EQ(dad->GetCurrentAnimatorStateInfo(0).name, "Walk");
     EXPECT_EQ(w.Find("Ghost")->GetComponent<Animator>()->controller(), nullptr);
     bool named = false;
     for (const auto& l : w.trace().lines())
