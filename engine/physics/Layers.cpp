@@ -19,6 +19,14 @@ std::array<std::string, 32>& Names() {
     }();
     return names;
 }
+// Bit b of row a: layers a and b ignore each other (kept symmetric).
+std::array<uint32_t, 32>& Ignored() {
+    static std::array<uint32_t, 32> rows{};
+    return rows;
+}
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
 }  // namespace
 
 LayerMask LayerMask::Only(int layer) {
@@ -69,6 +77,32 @@ int Layers::index(std::string_view name) {
 std::string Layers::name(int index) {
     if (index < 0 || index >= 32) return {};
     return Names()[static_cast<size_t>(index)];
+}
+
+void Layers::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (!ValidLayer(layer1) || !ValidLayer(layer2)) {
+        Log::Error("Layers: IgnoreLayerCollision(" + std::to_string(layer1) + ", " +
+                   std::to_string(layer2) + "): layers are 0..31");
+        return;
+    }
+    auto& rows = Ignored();
+    const auto a = static_cast<size_t>(layer1), b = static_cast<size_t>(layer2);
+    if (ignore) {
+        rows[a] |= 1u << b;
+        rows[b] |= 1u << a;
+    } else {
+        rows[a] &= ~(1u << b);
+        rows[b] &= ~(1u << a);
+    }
+}
+
+bool Layers::GetIgnoreLayerCollision(int layer1, int layer2) {
+    if (!ValidLayer(layer1) || !ValidLayer(layer2)) return false;
+    return (Ignored()[static_cast<size_t>(layer1)] >> static_cast<uint32_t>(layer2) & 1u) != 0;
+}
+
+void Layers::ResetLayerCollisions() {
+    Ignored().fill(0);
 }
 
 }  // namespace ph

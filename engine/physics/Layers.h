@@ -38,6 +38,14 @@ class Layers {
     static int index(std::string_view name);
     // The name of a layer, or "" when it has none.
     static std::string name(int index);
+
+    // The layer collision matrix: colliders on two ignoring layers form no trigger or contact
+    // pairs (ray casts and overlap queries still see both). Every pair of layers collides until
+    // told otherwise; a change applies to pairs that form after it (set it up before building).
+    static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layer1, int layer2);
+    // Every layer collides with every other again.
+    static void ResetLayerCollisions();
 };
 
 }  // namespace ph

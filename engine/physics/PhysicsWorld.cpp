@@ -385,12 +385,13 @@ PhysicsBody* BodyOf(const btBroadphaseProxy* p) {
 }
 
 // Broadphase pairs worth keeping: anything with a trigger (trigger hooks) or a dynamic body
-// (contacts); never two colliders of one object.
+// (contacts); never two colliders of one object, nor two layers that ignore each other.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         PhysicsBody* a = BodyOf(p0);
         PhysicsBody* b = BodyOf(p1);
         if (!a || !b || a->object == b->object) return false;
+        if (Layers::GetIgnoreLayerCollision(a->object->layer(), b->object->layer())) return false;
         return a->isTrigger || b->isTrigger || a->motion == Motion::Dynamic ||
                b->motion == Motion::Dynamic;
     }

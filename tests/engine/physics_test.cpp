@@ -149,6 +149,24 @@ TEST_F(PhysicsTest, StaticPairsThatOverlapFromTheStartEnter) {
     EXPECT_EQ(TakeHooks(), (std::vector<std::string>{"Room.Stay(Table)", "Table.Stay(Room)"}));
 }
 
+TEST_F(PhysicsTest, IgnoringLayersFormNoPairsButRaysStillSeeThem) {
+    Layers::IgnoreLayerCollision(9, 10);
+    auto* cone = Place<BoxCollider>(w, "Cone", {0, 0, 0}, true);
+    cone->gameObject().setLayer(9);
+    Place<BoxCollider>(w, "Wall", {0.5f, 0, 0})->gameObject().setLayer(10);
+    Place<SphereCollider>(w, "Visitor", {0, 0, 0.3f});  // Default layer: still pairs
+    steps(2);
+    std::vector<std::string> h = TakeHooks();
+    EXPECT_EQ(Count(h, "Cone.Enter(Wall)"), 0u);
+    EXPECT_EQ(Count(h, "Cone.Enter(Visitor)"), 1u);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Only(10)));
+    EXPECT_TRUE(Layers::GetIgnoreLayerCollision(10, 9)) << "the matrix is symmetric";
+    Layers::IgnoreLayerCollision(9, 10, false);
+    EXPECT_FALSE(Layers::GetIgnoreLayerCollision(9, 10));
+    Layers::ResetLayerCollisions();
+}
+
 TEST_F(PhysicsTest, TwoSolidsNeverPair) {
     Place<BoxCollider>(w, "A", {0, 0, 0});
     Place<SphereCollider>(w, "B", {0, 0, 0.2f});
