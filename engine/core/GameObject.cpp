@@ -216,40 +216,42 @@ std::vector<Component*> GameObject::GetComponentsInChildren(const ClassInfo& cls
     return out;
 }
 
-void GameObject::SendMessage(std::string_view method) {
+namespace {
+// Calls `call` on every component of `object` whose class registers `method` (looked up by
+// `find`); components added or removed by a handler are not visited.
+template <class Find, class Call>
+bool SendToComponents(const std::vector<std::unique_ptr<Component>>& components, Find find,
+                      Call call) {
     bool handled = false;
-    // Copy: a handler may add or remove components.
     std::vector<ObjectId> ids;
-    for (auto& c : components_) ids.push_back(c->id());
+    for (auto& c : components) ids.push_back(c->id());
     for (ObjectId id : ids) {
         auto* c = static_cast<Component*>(ObjectRegistry::get(id));
         if (!c) continue;
-        if (const MethodFn* fn = c->classInfo().findMethod(method)) {
+        if (const auto* fn = find(c->classInfo())) {
             handled = true;
-            (*fn)(*c);
+            call(*fn, *c);
         }
     }
-    if (!handled) {
+    return handled;
+}
+}  // namespace
+
+void GameObject::SendMessage(std::string_view method) {
+    const bool handled = SendToComponents(
+        components_, [&](const ClassInfo& cls) { return cls.findMethod(method); },
+        [](const MethodFn& fn, Component& c) { fn(c); });
+    if (!handled)
         Log::Error("SendMessage " + std::string(method) + " has no receiver on '" + name_ + "'");
-    }
 }
 
 void GameObject::SendMessage(std::string_view method, float value) {
-    bool handled = false;
-    std::vector<ObjectId> ids;
-    for (auto& c : components_) ids.push_back(c->id());
-    for (ObjectId id : ids) {
-        auto* c = static_cast<Component*>(ObjectRegistry::get(id));
-        if (!c) continue;
-        if (const FloatMethodFn* fn = c->classInfo().findFloatMethod(method)) {
-            handled = true;
-            (*fn)(*c, value);
-        }
-    }
-    if (!handled) {
+    const bool handled = SendToComponents(
+        components_, [&](const ClassInfo& cls) { return cls.findFloatMethod(method); },
+        [value](const FloatMethodFn& fn, Component& c) { fn(c, value); });
+    if (!handled)
         Log::Error("SendMessage " + std::string(method) + "(" + std::to_string(value) +
                    ") has no receiver on '" + name_ + "'");
-    }
 }
 
 }  // namespace ph

@@ -177,6 +177,17 @@ int CountNear(const test::PngImage& img, Area a, int r, int g, int b, int tolera
     return n;
 }
 
+// Coarse colour bins (16 levels a channel) over a grid of every 8th pixel.
+size_t ColourBins(const test::PngImage& img) {
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < img.height; y += 8)
+        for (int x = 0; x < img.width; x += 8) {
+            auto p = img.at(x, y);
+            colours.insert({p.r / 16, p.g / 16, p.b / 16});
+        }
+    return colours.size();
+}
+
 TEST_F(DesktopRun, WalkingShowsTheRoomTheHudWhereTheUiModelPutsItAndAMovingView) {
     test::PngImage first = walkShot(1.0);
     test::PngImage second = walkShot(2.0);
@@ -185,13 +196,7 @@ TEST_F(DesktopRun, WalkingShowsTheRoomTheHudWhereTheUiModelPutsItAndAMovingView)
     ASSERT_EQ(second.width, 1280);
 
     // Not one flat colour: the room's floor, walls and furniture are shaded apart.
-    std::set<std::tuple<int, int, int>> colours;
-    for (int y = 0; y < first.height; y += 8)
-        for (int x = 0; x < first.width; x += 8) {
-            auto p = first.at(x, y);
-            colours.insert({p.r / 16, p.g / 16, p.b / 16});
-        }
-    EXPECT_GT(colours.size(), 10u);
+    EXPECT_GT(ColourBins(first), 10u);
 
     // The button (magenta) fills its rectangle; the joystick's cyan ring lies in its own; the
     // middle of the view, where the UI has nothing, shows neither.
@@ -373,13 +378,7 @@ TEST_F(DesktopRun, Level1WalkShowsTheHudWhereTheUiModelPutsItAndAMovingView) {
     ASSERT_EQ(second.width, 1280);
     ASSERT_EQ(second.height, 720);
 
-    std::set<std::tuple<int, int, int>> colours;
-    for (int y = 0; y < first.height; y += 8)
-        for (int x = 0; x < first.width; x += 8) {
-            auto p = first.at(x, y);
-            colours.insert({p.r / 16, p.g / 16, p.b / 16});
-        }
-    EXPECT_GT(colours.size(), 10u);
+    EXPECT_GT(ColourBins(first), 10u);
 
     ph::Rect stickRect, pauseRect;
     ASSERT_TRUE(ShippedElementRect("GamePlay", "joyStickControl", 1280, 720, stickRect));

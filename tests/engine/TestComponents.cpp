@@ -32,14 +32,4 @@ PH_DEFINE_COMPONENT(FieldBag) {
         .field("numbers", &FieldBag::numbers);
 }
 
-int CountTraceLines(ph::World& world, std::initializer_list<std::string_view> pieces) {
-    int n = 0;
-    for (const std::string& line : world.trace().lines()) {
-        bool all = true;
-        for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
-        n += all;
-    }
-    return n;
-}
-
 }  // namespace phtest

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/TraceCount.h"
 
 namespace phtest {
-
-// Trace lines (kept with setKeepLines) holding every one of the given pieces.
-int CountTraceLines(ph::World& world, std::initializer_list<std::string_view> pieces);
 
 // "Name.Hook" lines in call order, where Name is the object's name.
 std::vector<std::string>& Journal();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,13 @@
 #include "engine/store/SettingsStore.h"
 #include "game/core/Constant.h"
 #include "game/core/UserPrefs.h"
+#include "tests/TraceCount.h"
 
 namespace gametest {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+using phtest::CountTraceLines;
 
 class GameWorld : public ::testing::Test {
   protected:
@@ -60,16 +64,7 @@ class GameWorld : public ::testing::Test {
         ADD_FAILURE() << "no object " << name;
         return nullptr;
     }
-    // Trace lines holding every piece.
-    int count(std::initializer_list<std::string_view> pieces) {
-        int n = 0;
-        for (const std::string& line : w.trace().lines()) {
-            bool all = true;
-            for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
-            n += all;
-        }
-        return n;
-    }
+    int count(std::initializer_list<std::string_view> pieces) { return CountTraceLines(w, pieces); }
 
     ph::World w;
     std::shared_ptr<ph::ContentLibrary> lib_;
@@ -82,5 +77,14 @@ struct CaseName {
         return param.param.name;
     }
 };
+
+// Failure messages name the case instead of dumping its bytes.
+template <class C>
+requires requires(const C& c) {
+    c.name;
+}
+void PrintTo(const C& c, std::ostream* os) {
+    *os << c.name;
+}
 
 }  // namespace gametest

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "GameFixture.h"
 #include "engine/data/Content.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphics.h"
@@ -36,22 +37,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Test names from the cases' own names.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& param) const {
-        return param.param.name;
-    }
-};
-
-// Failure messages name the case instead of dumping its bytes.
-template <class C>
-requires requires(const C& c) {
-    c.name;
-}
-void PrintTo(const C& c, std::ostream* os) {
-    *os << c.name;
-}
+using gametest::CaseName;
+using gametest::PrintTo;
 
 std::string Vec(Vec3 v) {
     return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
@@ -79,15 +66,8 @@ class CameraScene : public ::testing::Test {
     void run(float seconds, float frame = kFrame) {
         for (float t = 0; t < seconds - 1e-4f; t += frame) w.step(frame);
     }
-    // Trace lines holding every one of the pieces.
     int count(std::initializer_list<std::string_view> pieces) {
-        int n = 0;
-        for (const std::string& line : w.trace().lines()) {
-            bool all = true;
-            for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
-            n += all;
-        }
-        return n;
+        return gametest::CountTraceLines(w, pieces);
     }
     ph::GameObject* find(std::string_view name) {
         for (const auto& o : w.allObjects())

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "GameFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/data/Content.h"
 #include "game/core/Constant.h"
@@ -38,22 +39,8 @@ constexpr const char* kRoom = R"({"objects": [
          "CameraPivotTransform": {"ref": "CameraRig/Camera"}}],
      "children": [{"name": "Cocoon"}]}]})";
 
-// Test names from the cases' own names.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& param) const {
-        return param.param.name;
-    }
-};
-
-// Failure messages name the case instead of dumping its bytes.
-template <class C>
-requires requires(const C& c) {
-    c.name;
-}
-void PrintTo(const C& c, std::ostream* os) {
-    *os << c.name;
-}
+using gametest::CaseName;
+using gametest::PrintTo;
 
 float SignedPitch(const ph::Transform& t) {
     float x = t.localEulerAngles().x;
