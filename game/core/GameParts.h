@@ -87,9 +87,9 @@ class SoundEffects {
 
 // An item the player picks: the HUD's collect button flies it to the camera and hands it over,
 // and level checkpoints count it once picked.
-class CollectedItem {
+class PickableItem {
   public:
-    virtual ~CollectedItem() = default;
+    virtual ~PickableItem() = default;
     virtual void onCollection() = 0;
     // The item has been picked up.
     virtual bool picked() const = 0;

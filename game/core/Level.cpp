@@ -282,7 +282,7 @@ void CheckpointManager::Start() {
         if (name.find("jumpontrampoline") != std::string::npos)
             if (ph::GameObject* ladder = gameObject().world().Find("LadderInteract"))
                 for (const auto& comp : ladder->components())
-                    if (dynamic_cast<CollectedItem*>(comp.get())) {
+                    if (dynamic_cast<PickableItem*>(comp.get())) {
                         Interactables.push_back(comp.get());
                         break;
                     }
@@ -291,7 +291,7 @@ void CheckpointManager::Start() {
 
 void CheckpointManager::Update() {
     for (size_t a = 0; a < Interactables.size(); ++a) {
-        auto* item = dynamic_cast<CollectedItem*>(Interactables[a].get());
+        auto* item = dynamic_cast<PickableItem*>(Interactables[a].get());
         if (!item || !item->picked()) continue;
         if (std::find(checkedIndex_.begin(), checkedIndex_.end(), a) != checkedIndex_.end())
             continue;

@@ -396,7 +396,7 @@ ph::Routine HUD::CollectRoutine(ph::Ref<ph::GameObject> obj) {
     if (!(o = obj.get())) co_return;
     o->SetActive(false);
     if (gameObject().world().activeSceneName() != Constant::SCENE::GAME_PLAY) co_return;
-    if (auto* item = PartOn<CollectedItem>(o)) item->onCollection();
+    if (auto* item = PartOn<PickableItem>(o)) item->onCollection();
 }
 
 // ---------------------------------------------------------------- tutorial screens

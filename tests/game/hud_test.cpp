@@ -13,7 +13,7 @@ using ph::Vec3;
 
 namespace {
 
-class FlownItem : public ph::Behaviour, public CollectedItem {
+class FlownItem : public ph::Behaviour, public PickableItem {
     PH_COMPONENT(FlownItem, ph::Behaviour)
   public:
     void onCollection() override { ++collected; }

@@ -43,7 +43,7 @@ class RecordingCinematics : public ph::Behaviour, public LevelCinematics {
 };
 PH_DEFINE_COMPONENT(RecordingCinematics) {}
 
-class PickedItem : public ph::Behaviour, public CollectedItem {
+class PickedItem : public ph::Behaviour, public PickableItem {
     PH_COMPONENT(PickedItem, ph::Behaviour)
   public:
     void onCollection() override { isPicked = true; }
