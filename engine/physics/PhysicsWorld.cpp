@@ -1257,9 +1257,8 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
-    std::vector<Collider*> overlap(const btConvexShape& shape, const btTransform& tr,
-                                   LayerMask mask, QueryTriggers triggers) {
-        flushPending();
+    // The bodies whose bounds meet the bounds of `shape` placed at `tr`.
+    std::vector<PhysicsBody*> bodiesInBounds(const btConvexShape& shape, const btTransform& tr) {
         btVector3 mn, mx;
         shape.getAabb(tr, mn, mx);
         struct Callback : btBroadphaseAabbCallback {
@@ -1270,8 +1269,14 @@ struct PhysicsWorld::Impl {
             }
         } cb;
         broadphase.aabbTest(mn, mx, cb);
+        return std::move(cb.found);
+    }
+
+    std::vector<Collider*> overlap(const btConvexShape& shape, const btTransform& tr,
+                                   LayerMask mask, QueryTriggers triggers) {
+        flushPending();
         std::vector<PhysicsBody*> hits;
-        for (PhysicsBody* b : cb.found) {
+        for (PhysicsBody* b : bodiesInBounds(shape, tr)) {
             if (!b->live || !mask.contains(b->object->layer())) continue;
             if (b->isTrigger && triggers == QueryTriggers::Ignore) continue;
             if (ConvexOverlap(&shape, tr, b->btShape.get(), b->btObject->getWorldTransform()))
@@ -1337,19 +1342,9 @@ struct PhysicsWorld::Impl {
     void depenetrate(const btConvexShape& shape, Vec3& c, const Transform& self) {
         for (int iter = 0; iter < 4; ++iter) {
             btTransform tr(btQuaternion::getIdentity(), Bt(c));
-            btVector3 mn, mx;
-            shape.getAabb(tr, mn, mx);
-            struct Callback : btBroadphaseAabbCallback {
-                std::vector<PhysicsBody*> found;
-                bool process(const btBroadphaseProxy* proxy) override {
-                    if (PhysicsBody* b = BodyOf(proxy)) found.push_back(b);
-                    return true;
-                }
-            } cb;
-            broadphase.aabbTest(mn, mx, cb);
             float deepest = 0;
             Vec3 push;
-            for (PhysicsBody* b : cb.found) {
+            for (PhysicsBody* b : bodiesInBounds(shape, tr)) {
                 if (!b->live || b->isTrigger || b->object->transform().IsChildOf(self)) continue;
                 btGjkEpaSolver2::sResults res;
                 const btTransform& ot = b->btObject->getWorldTransform();
