@@ -559,6 +559,7 @@ std::vector<DataError> ContentLibrary::check() const {
         PathMap paths;
         for (auto& o : f.objects) expand(o, o.name, paths, 0);
         for (const RefUse& r : f.refs) {
+            if (!r.target.empty() && r.target[0] == '/') continue;  // the scene's, checked on use
             auto it = paths.find(r.target);
             if (it == paths.end()) {
                 errors.push_back({f.file, r.objectPath, r.label,
@@ -620,7 +621,22 @@ struct BuildContext {
     std::map<std::string, GameObject*> paths;
     std::vector<PendingRef> refs;
     std::string file;
+    World* world = nullptr;  // resolves "/Root/Child" references against the loaded scenes
 };
+
+// "/Root/Child": an object of the loaded scenes (inactive ones too), for a template copy that
+// points at the scene it is built into.
+GameObject* SceneObject(World& world, std::string_view path) {
+    path.remove_prefix(1);
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (GameObject* root : world.rootObjects()) {
+        if (root->isDestroyPending() || root->name() != rootName) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
 
 void SetElement(Component& c, const FieldInfo& f, void* slot, size_t index, const json& v,
                 const std::string& where, BuildContext& ctx) {
@@ -681,14 +697,23 @@ void ResolveRefs(BuildContext& ctx) {
         auto* c = static_cast<Component*>(ObjectRegistry::get(r.component));
         if (!c) continue;
         void* slot = r.isList ? r.field->at(*c, r.index) : r.field->scalar(*c);
-        auto it = ctx.paths.find(r.target);
-        if (it == ctx.paths.end()) {
+        GameObject* found = nullptr;
+        if (!r.target.empty() && r.target[0] == '/') {
+            found = ctx.world ? SceneObject(*ctx.world, r.target) : nullptr;
+            if (!found) {
+                Log::Error(r.where + ": dangling reference: no object '" + r.target +
+                           "' in the loaded scene");
+                continue;
+            }
+        } else if (auto it = ctx.paths.find(r.target); it != ctx.paths.end()) {
+            found = it->second;
+        } else {
             Log::Error(r.where + ": dangling reference: no object '" + r.target + "'");
             continue;
         }
         if (r.field->kind == FieldKind::ObjectRef) {
-            r.field->assignRef(slot, it->second->id());
-        } else if (Component* target = it->second->GetComponent(*r.field->refClass)) {
+            r.field->assignRef(slot, found->id());
+        } else if (Component* target = found->GetComponent(*r.field->refClass)) {
             r.field->assignRef(slot, target->id());
         } else {
             Log::Error(r.where + ": dangling reference: '" + r.target + "' has no " +
@@ -774,6 +799,7 @@ class ContentBuilder {
         }
         BuildContext ctx;
         ctx.file = file.file;
+        ctx.world = &w;
         // Paths inside the template stay those of its file, whatever the copy is called.
         const std::string& filePath = file.objects[0].path;
         GameObject* go = objectWithPath(w, root, filePath, parent, ctx, depth);

@@ -148,4 +148,31 @@ TEST(Data, BuildListNamingAMissingSceneIsAnError) {
     fs::remove_all(dir);
 }
 
+TEST(Data, ATemplateCopyReachesTheLoadedSceneThroughAnAbsolutePath) {
+    World w;
+    w.trace().setKeepLines(true);
+    auto lib = std::make_shared<ContentLibrary>();
+    ASSERT_TRUE(lib->addScene("Room", R"({"objects": [
+        {"name": "Hud", "children": [{"name": "Button", "active": false}]}]})")
+                    .empty());
+    ASSERT_TRUE(lib->addTemplate("Item", R"({"name": "Item", "components": [{"type": "FieldBag",
+        "target": {"ref": "/Hud/Button"}, "waypoints": [{"ref": "/Hud"}, {"ref": "/Nowhere"}]}]})",
+                                 "Item.json")
+                    .empty())
+        << "a scene path is not checked against the template's own file";
+    lib->setBuildList({"Room"});
+    w.setContent(lib);
+    ASSERT_TRUE(w.loadSceneNow("Room"));
+    GameObject* item = w.Instantiate(TemplateRef{"Item"});
+    ASSERT_NE(item, nullptr);
+    auto* bag = item->GetComponent<phtest::FieldBag>();
+    EXPECT_EQ(bag->target.get(), &w.Find("Hud")->transform().Find("Button")->gameObject())
+        << "inactive objects count";
+    ASSERT_EQ(bag->waypoints.size(), 2u);
+    EXPECT_EQ(bag->waypoints[0].get(), w.Find("Hud"));
+    EXPECT_EQ(bag->waypoints[1].get(), nullptr);
+    EXPECT_EQ(phtest::CountTraceLines(w, {"dangling reference", "'/Nowhere' in the loaded scene"}),
+              1);
+}
+
 }  // namespace
