@@ -6,6 +6,7 @@
 #include "engine/services/Analytics.h"
 #include "game/core/Constant.h"
 #include "game/core/References.h"
+#include "game/player/Inventory.h"
 
 ph::Ref<GameManager> GameManager::Instance;
 GameManager::OnStateChange GameManager::onStateChange;
@@ -75,4 +76,14 @@ void GameManager::CinematicEnd() {
     if (!refs) return;
     for (const auto* panel : {&refs->gamePlayPanel, &refs->joyStick, &refs->hintBar})
         if (ph::GameObject* g = panel->get()) g->SetActive(true);
+}
+
+bool GameManager::hasKey(int keyId, bool /*useSelected*/) const {
+    const auto* inventory = Vellum::InventorySystem::Inventory::Instance.get();
+    return inventory && inventory->HasItem(keyId);
+}
+
+void GameManager::UseItem(Vellum::InventorySystem::ItemType itemType) {
+    if (auto* inventory = Vellum::InventorySystem::Inventory::Instance.get())
+        inventory->Remove(itemType);
 }

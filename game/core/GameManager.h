@@ -6,6 +6,10 @@
 
 #include "engine/core/World.h"
 
+namespace Vellum::InventorySystem {
+enum class ItemType : int;
+}
+
 enum class GameState : int {
     NONE = 0,
     INTRO = 1,
@@ -51,6 +55,12 @@ class GameManager : public ph::Behaviour {
     void RestartLevel();
     // The assistant's panel closed: the gameplay panel, the joystick and the hint bar show.
     void CinematicEnd();
+
+    // ---- items, for prank spots, tool spots, props and doors ----
+    // The inventory holds an item of kind keyId (useSelected has no effect).
+    bool hasKey(int keyId, bool useSelected) const;
+    // Uses an item: a one-time-use item of the kind leaves the inventory.
+    void UseItem(Vellum::InventorySystem::ItemType itemType);
 
   private:
     GameState currentState_ = GameState::NONE;
