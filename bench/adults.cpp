@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,22 @@ struct House {
     ph::GameObject* player = nullptr;
 };
 
+// One frame of the world; its wall time in seconds.
+double TimedStep(ph::World& world) {
+    const auto t0 = Clock::now();
+    world.step(kFrame);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The average frame and whether it stays under the aim.
+void Report(benchmark::State& state, double seconds, long frames, double aimMs) {
+    const double ms = seconds * 1e3 / static_cast<double>(frames);
+    state.counters["ms_per_frame"] = ms;
+    char label[48];
+    std::snprintf(label, sizeof label, "aim %.1f ms %s", aimMs, ms < aimMs ? "met" : "NOT met");
+    state.SetLabel(label);
+}
+
 // Mom and Dad chase a player who keeps 4 m ahead of each in turn, out of reach of a catch.
 void BM_TwoAdultsChasing(benchmark::State& state) {
     Constant::LevelWinFailDone = false;
@@ -99,7 +116,7 @@ void BM_TwoAdultsChasing(benchmark::State& state) {
     long frames = 0;
     double seconds = 0;
     for (auto _ : state) {
-        ph::GameObject* lead = adults[frames / 120 % 2];
+        ph::GameObject* lead = adults[frames++ / 120 % 2];
         const float a = static_cast<float>(frames) * 0.02f;
         ph::Vec3 at = lead->transform().position() + ph::Vec3{4 * std::cos(a), 0, 4 * std::sin(a)};
         at.y = lead->transform().position().y;
@@ -107,14 +124,9 @@ void BM_TwoAdultsChasing(benchmark::State& state) {
         for (ph::GameObject* adult : adults)
             if (auto* brain = adult->GetComponent<NeighbourController>(); !brain->isAlert())
                 brain->Alert(h.player);
-        const auto t0 = Clock::now();
-        h.world.step(kFrame);
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        ++frames;
+        seconds += TimedStep(h.world);
     }
-    state.counters["ms_per_frame"] = seconds * 1e3 / static_cast<double>(frames);
-    state.SetLabel(seconds * 1e3 / static_cast<double>(frames) < 0.1 ? "aim 0.1 ms met"
-                                                                     : "aim 0.1 ms NOT met");
+    Report(state, seconds, frames, 0.1);
 }
 BENCHMARK(BM_TwoAdultsChasing)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
@@ -137,14 +149,10 @@ void BM_HundredAdultsPatrolling(benchmark::State& state) {
     long frames = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        h.world.step(kFrame);
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        seconds += TimedStep(h.world);
         ++frames;
     }
-    state.counters["ms_per_frame"] = seconds * 1e3 / static_cast<double>(frames);
-    state.SetLabel(seconds * 1e3 / static_cast<double>(frames) < 1.0 ? "aim 1 ms met"
-                                                                     : "aim 1 ms NOT met");
+    Report(state, seconds, frames, 1.0);
 }
 BENCHMARK(BM_HundredAdultsPatrolling)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
