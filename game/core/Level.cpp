@@ -15,6 +15,7 @@
 #include "game/core/PreferenceManager.h"
 #include "game/core/References.h"
 #include "game/core/UserPrefs.h"
+#include "game/player/Interactable.h"
 #include "game/ui/HUD.h"
 
 int LevelSpawner::currentLevel = 1;
@@ -281,18 +282,15 @@ void CheckpointManager::Start() {
                        [](unsigned char ch) { return char(std::tolower(ch)); });
         if (name.find("jumpontrampoline") != std::string::npos)
             if (ph::GameObject* ladder = gameObject().world().Find("LadderInteract"))
-                for (const auto& comp : ladder->components())
-                    if (dynamic_cast<PickableItem*>(comp.get())) {
-                        Interactables.push_back(comp.get());
-                        break;
-                    }
+                if (auto* item = ladder->GetComponent<Interactable>())
+                    Interactables.push_back(item);
     }
 }
 
 void CheckpointManager::Update() {
     for (size_t a = 0; a < Interactables.size(); ++a) {
-        auto* item = dynamic_cast<PickableItem*>(Interactables[a].get());
-        if (!item || !item->picked()) continue;
+        Interactable* item = Interactables[a].get();
+        if (!item || !item->isPicked) continue;
         if (std::find(checkedIndex_.begin(), checkedIndex_.end(), a) != checkedIndex_.end())
             continue;
         if (a < Checkpoints.size())

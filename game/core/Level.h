@@ -13,6 +13,7 @@
 class WayPoint;
 class VoiceOver;
 class DoorManual;
+class Interactable;
 
 class LevelData : public ph::Behaviour {
     PH_COMPONENT(LevelData, ph::Behaviour)
@@ -91,9 +92,9 @@ class CheckPoint : public ph::Behaviour {
 class CheckpointManager : public ph::Behaviour {
     PH_COMPONENT(CheckpointManager, ph::Behaviour)
   public:
-    std::vector<ph::Ref<ph::GameObject>> Checkpoints;   // each item's marker
-    std::vector<ph::Ref<ph::Component>> Interactables;  // the items, in the markers' order
-    ph::Ref<ph::GameObject> Endpoint;                   // opened once all are picked
+    std::vector<ph::Ref<ph::GameObject>> Checkpoints;  // each item's marker
+    std::vector<ph::Ref<Interactable>> Interactables;  // the items, in the markers' order
+    ph::Ref<ph::GameObject> Endpoint;                  // opened once all are picked
 
     void Start() override;
     void Update() override;

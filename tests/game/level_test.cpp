@@ -9,6 +9,7 @@
 #include "game/core/GameParts.h"
 #include "game/core/Level.h"
 #include "game/core/PreferenceManager.h"
+#include "game/player/Interactable.h"
 #include "game/ui/HUD.h"
 
 using ph::Vec3;
@@ -42,15 +43,6 @@ class RecordingCinematics : public ph::Behaviour, public LevelCinematics {
     std::vector<CinematicType> shown;
 };
 PH_DEFINE_COMPONENT(RecordingCinematics) {}
-
-class PickedItem : public ph::Behaviour, public PickableItem {
-    PH_COMPONENT(PickedItem, ph::Behaviour)
-  public:
-    void onCollection() override { isPicked = true; }
-    bool picked() const override { return isPicked; }
-    bool isPicked = false;
-};
-PH_DEFINE_COMPONENT(PickedItem) {}
 
 // A level: the player's start turned 90 degrees, Mom's route of two waypoints, Dad off.
 std::string LevelJson(const std::string& name, const std::string& extra) {
@@ -302,11 +294,13 @@ TEST_F(Levels, TheEndPointOpensOnTheFramePickingTheLastItem) {
         "Interactables": [{"ref": "I1"}, {"ref": "I2"}, {"ref": "I3"}],
         "Endpoint": {"ref": "End"}}]},
       {"name": "M1"}, {"name": "M2"}, {"name": "M3"},
-      {"name": "I1", "components": [{"type": "PickedItem"}]},
-      {"name": "I2", "components": [{"type": "PickedItem"}]},
-      {"name": "I3", "components": [{"type": "PickedItem"}]},
+      {"name": "I1", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Interactable"}]},
+      {"name": "I2", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Interactable"}]},
+      {"name": "I3", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Interactable"}]},
       {"name": "End", "active": false}]})");
-    auto pick = [&](const char* name) { find(name)->GetComponent<PickedItem>()->isPicked = true; };
+    auto pick = [&](const char* name) {
+        find(name)->GetComponent<Interactable>()->isPicked = true;
+    };
     pick("I2");
     pick("I1");
     run(0.1);
