@@ -8,10 +8,13 @@
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
+#include "game/characters/ChangeHairColorClass.h"
 #include "game/characters/NeighbourController.h"
 #include "game/characters/Perception.h"
 #include "game/characters/WayPointMovement.h"
 #include "game/core/Constant.h"
+#include "game/pranks/PrankSpots.h"
+#include "game/pranks/Reactions.h"
 
 namespace {
 
@@ -76,9 +79,20 @@ void EnemyAnimationController::OnEnable() {
     }
     subscriptions_.emplace_back(&NeighbourController::OnAlert,
                                 NeighbourController::OnAlert.add([this] { OnAlert(); }, this));
-    subscriptions_.emplace_back(
-        &AngryAnimation::shoutAnimation,
-        AngryAnimation::shoutAnimation.add([this] { OnShoutAnimation(); }, this));
+    auto join = [this](ph::BasicCallBack& list, void (EnemyAnimationController::*handler)()) {
+        subscriptions_.emplace_back(&list, list.add([this, handler] { (this->*handler)(); }, this));
+    };
+    join(PinReaction::OnPinPinchReaction, &EnemyAnimationController::OnPinPinch);
+    join(AngryAnimation::shoutAnimation, &EnemyAnimationController::OnShoutAnimation);
+    join(PinReaction::OnTrapReaction, &EnemyAnimationController::OnAnimalTrap);
+    join(AngryReaction::OnTrapReaction, &EnemyAnimationController::OnAnimalTrap);
+    join(TrapReaction::OnTrapReaction, &EnemyAnimationController::OnAnimalTrap);
+    join(OnMouseTrap::OnMouseTrapEnable, &EnemyAnimationController::MouseTrapAnimation);
+    join(ChairReaction::fearAnimation, &EnemyAnimationController::VampireSLip);
+    join(ChangeHairColorClass::ChangeColor, &EnemyAnimationController::ChangeHairColor);
+    join(BlanketTrigger::OnReachedAtRoom, &EnemyAnimationController::FearShout);
+    join(VandalizeRun::runAnim, &EnemyAnimationController::VandalizeEnemyRun);
+    join(VandalizeFloorReaction::fearAnimationCake, &EnemyAnimationController::FearShout);
 }
 
 void EnemyAnimationController::OnDisable() {

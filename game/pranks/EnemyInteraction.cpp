@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/characters/EnemyAnimationController.h"
 #include "game/characters/WayPoint.h"
 #include "game/characters/WayPointMovement.h"
 #include "game/core/Constant.h"
@@ -20,14 +21,15 @@ PH_DEFINE_COMPONENT(EnemyInteraction) {
 void EnemyInteraction::OnEnable() {
     if (disableRedirection) return;
     ph::World& world = gameObject().world();
-    ph::GameObject* adult = world.FindWithTag(Constant::TAG::ENEMY);
+    ph::GameObject* enemy = adult();
     WayPoint* spot = GetComponent<WayPoint>();
     if (!spot) {
         ph::Log::Warning("EnemyInteraction " + gameObject().path() +
                          ": no WayPoint to send the adult to");
     } else if (WayPointMovement* route =
-                   adult ? adult->GetComponent<WayPointMovement>() : nullptr) {
+                   enemy ? enemy->GetComponent<WayPointMovement>() : nullptr) {
         route->RedirectPath(spot);
+        traceReaction("redirect");
     }
     if (auto* boss = world.FindObjectOfType<BossReposition>()) boss->WorkDone();
 }
@@ -35,6 +37,7 @@ void EnemyInteraction::OnEnable() {
 void EnemyInteraction::OnTriggerEnter(ph::Collider& other) {
     if (!other.gameObject().CompareTag(Constant::TAG::ENEMY)) return;
     if (ph::GameObject* cam = reactionCam.get()) cam->SetActive(true);
+    traceReaction("react");
     OnInteraction();
 }
 
@@ -44,4 +47,50 @@ void EnemyInteraction::StopBeeper() {
 
 SoundEffects* EnemyInteraction::soundManager() const {
     return FindPart<SoundEffects>(gameObject().world());
+}
+
+HUD* EnemyInteraction::WinningHud() {
+    if (References* refs = References::Instance.get())
+        if (HUD* hud = refs->Hud()) return hud;
+    return HUD::Instance.get();
+}
+
+void EnemyInteraction::ShowWin(const ph::Component& by) {
+    if (HUD* hud = WinningHud())
+        hud->ShowLevelWin();
+    else
+        ph::Log::Warning(by.classInfo().name() + " " + by.gameObject().path() +
+                         ": no HUD to win the level");
+}
+
+ph::GameObject* EnemyInteraction::adult() const {
+    return gameObject().world().FindWithTag(Constant::TAG::ENEMY);
+}
+
+void EnemyInteraction::adultState(Enemy_States state) const {
+    ph::GameObject* enemy = adult();
+    if (auto* anim = enemy ? enemy->GetComponent<EnemyAnimationController>() : nullptr)
+        anim->ChnageAnimationState(state);
+}
+
+void EnemyInteraction::scheduleWin(std::string_view method, float delay) {
+    Invoke(method, delay);
+    gameObject()
+        .world()
+        .trace()
+        .event("prank")
+        .str("op", "win")
+        .str("by", gameObject().name())
+        .str("method", method)
+        .num("delay", delay);
+}
+
+void EnemyInteraction::traceReaction(std::string_view op) const {
+    gameObject()
+        .world()
+        .trace()
+        .event("prank")
+        .str("op", op)
+        .str("by", gameObject().name())
+        .str("class", classInfo().name());
 }

@@ -2,9 +2,13 @@
 // adult walks in, it switches its reaction camera on and runs the reaction.
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/World.h"
+#include "game/characters/EnemyStates.h"
 
 class SoundEffects;
+class HUD;
 
 class EnemyInteraction : public ph::Behaviour {
     PH_COMPONENT(EnemyInteraction, ph::Behaviour)
@@ -22,4 +26,19 @@ class EnemyInteraction : public ph::Behaviour {
     void StopBeeper();
 
     SoundEffects* soundManager() const;
+
+    // The HUD that declares the win: the one References holds, else HUD::Instance.
+    static HUD* WinningHud();
+    // Wins the level through WinningHud (logged when there is none).
+    static void ShowWin(const ph::Component& by);
+
+  protected:
+    // The adult tagged "Enemy", or none.
+    ph::GameObject* adult() const;
+    // Writes an animation state on the adult; skipped without an adult or its animation driver.
+    void adultState(Enemy_States state) const;
+    // A timed call of `method` (one that wins) after `delay` s, put on the trace.
+    void scheduleWin(std::string_view method, float delay);
+    // A "prank" trace line for this reaction.
+    void traceReaction(std::string_view op) const;
 };
