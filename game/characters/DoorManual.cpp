@@ -190,3 +190,111 @@ PH_DEFINE_COMPONENT(CallbackDoor) {
 void CallbackDoor::enableDoorCollider() {
     if (auto* collider = GetComponent<ph::Collider>()) collider->setEnabled(true);
 }
+
+PH_DEFINE_COMPONENT(EnemyDoorInteraction) {
+    c.field("doorObj", &EnemyDoorInteraction::doorObj)
+        .field("doorPivot", &EnemyDoorInteraction::doorPivot)
+        .field("doorPivot2", &EnemyDoorInteraction::doorPivot2)
+        .field("isSlider", &EnemyDoorInteraction::isSlider, false)
+        .field("isFridge", &EnemyDoorInteraction::isFridge, false)
+        .field("isBathroom", &EnemyDoorInteraction::isBathroom, false)
+        .field("openIverse", &EnemyDoorInteraction::openIverse, false)
+        .method("enableDoorCollider", &EnemyDoorInteraction::enableDoorCollider)
+        .method("TempClose", &EnemyDoorInteraction::TempClose);
+}
+
+namespace {
+bool IsAdultOrCharacter(const ph::GameObject& o) {
+    return o.CompareTag(Constant::TAG::ENEMY) || o.CompareTag(Constant::TAG::NPC);
+}
+
+void TweenLeaf(const ph::Ref<ph::GameObject>& leaf, bool rotate, ph::Vec3 to,
+               const char* onComplete = nullptr) {
+    ph::GameObject* g = leaf.get();
+    if (!g) return;
+    ph::TweenArgs args;
+    if (rotate)
+        args.rotation(to);
+    else
+        args.position(to);
+    args.time(1).isLocal(true);
+    if (onComplete) args.onComplete(onComplete);
+    if (rotate)
+        ph::Tween::RotateTo(*g, args);
+    else
+        ph::Tween::MoveTo(*g, args);
+}
+}  // namespace
+
+void EnemyDoorInteraction::OnTriggerEnter(ph::Collider& other) {
+    if (!IsAdultOrCharacter(other.gameObject())) return;
+    if (DoorManual* door = doorObj.get()) door->isEnemieInTrigger = true;
+    open();
+}
+
+void EnemyDoorInteraction::OnTriggerExit(ph::Collider& other) {
+    if (!IsAdultOrCharacter(other.gameObject())) return;
+    if (DoorManual* door = doorObj.get()) door->isEnemieInTrigger = false;
+    close();
+}
+
+void EnemyDoorInteraction::open() {
+    DoorManual* door = doorObj.get();
+    const bool wasOpen = door && door->isOpen;
+    if (isFridge) {
+        TweenLeaf(doorPivot, true, {0, 0, -90});
+        return;  // a fridge door opened by an adult does not count as open
+    }
+    if (wasOpen) return;
+    if (isSlider) {
+        TweenLeaf(doorPivot2, false, {-1.3f, 0, 0});
+        TweenLeaf(doorPivot, false, {1.3f, 0, 0});
+    } else {
+        // An adult's door always swings the same way, whichever side the adult comes from.
+        TweenLeaf(doorPivot, true, {0, 0, openIverse ? -90.0f : 90.0f});
+        TweenLeaf(doorPivot2, true, {0, 0, openIverse ? 90.0f : -90.0f});
+    }
+    if (door) {
+        door->isOpen = true;
+        gameObject()
+            .world()
+            .trace()
+            .event("door")
+            .str("door", door->doorName())
+            .str("action", "adult open");
+    }
+}
+
+void EnemyDoorInteraction::close() {
+    DoorManual* door = doorObj.get();
+    if (isFridge) {
+        TweenLeaf(doorPivot, true, {0, 0, 0});
+        return;
+    }
+    if (door && !door->isOpen) return;
+    if (isSlider) {
+        TweenLeaf(doorPivot2, false, {0, 0, 0});
+        TweenLeaf(doorPivot, false, {0, 0, 0});
+    } else {
+        TweenLeaf(doorPivot, true, {0, 0, 0}, "enableDoorCollider");
+        TweenLeaf(doorPivot2, true, {0, 0, 0});
+    }
+    if (door) {
+        door->isOpen = false;
+        gameObject()
+            .world()
+            .trace()
+            .event("door")
+            .str("door", door->doorName())
+            .str("action", "adult close");
+    }
+}
+
+void EnemyDoorInteraction::enableDoorCollider() {
+    if (DoorManual* door = doorObj.get()) door->enableDoorCollider();
+}
+
+void EnemyDoorInteraction::TempClose() {
+    TweenLeaf(doorPivot2, false, {0, 0, 0});
+    TweenLeaf(doorPivot, false, {0, 0, 0});
+}

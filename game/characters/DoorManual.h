@@ -58,3 +58,27 @@ class CallbackDoor : public ph::Behaviour {
   public:
     void enableDoorCollider();
 };
+
+// The adults' side of a door: an adult (or another character) walking into the volume around it
+// swings or slides it open, and leaving closes it again; meanwhile the player cannot close it.
+class EnemyDoorInteraction : public ph::Behaviour {
+    PH_COMPONENT(EnemyDoorInteraction, ph::Behaviour)
+  public:
+    ph::Ref<DoorManual> doorObj;
+    ph::Ref<ph::GameObject> doorPivot;   // the same leaves as the door's
+    ph::Ref<ph::GameObject> doorPivot2;  // may be empty
+    bool isSlider = false;
+    bool isFridge = false;
+    bool isBathroom = false;  // carried by the data, no effect
+    bool openIverse = false;  // swing the other way
+
+    void OnTriggerEnter(ph::Collider& other) override;
+    void OnTriggerExit(ph::Collider& other) override;
+    void enableDoorCollider();
+    // Both sliding leaves back shut in 1 s.
+    void TempClose();
+
+  private:
+    void open();
+    void close();
+};

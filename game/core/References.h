@@ -12,6 +12,7 @@ class HUD;
 class PlayerController;
 class CameraFollowExample;
 class DoorManual;
+class EnemyDoorInteraction;
 
 class References : public ph::Behaviour {
     PH_COMPONENT(References, ph::Behaviour)
@@ -21,7 +22,7 @@ class References : public ph::Behaviour {
     ph::Ref<ph::GameObject> momAI;
     ph::Ref<ph::GameObject> dadAI;
     ph::Ref<CameraFollowExample> playerCamera;
-    ph::Ref<ph::Component> kitchenDoor;  // the adults' side of the kitchen door
+    ph::Ref<EnemyDoorInteraction> kitchenDoor;  // the adults' side of the kitchen door
     ph::Ref<ph::Animation> fadeAnimation;
     ph::Ref<ph::GameObject> gamePlayPanel;
     ph::Ref<ph::GameObject> joyStick;

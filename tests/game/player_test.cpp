@@ -254,4 +254,57 @@ TEST_F(PlayerScene, NoClosingOnAnAdultInTheDoorway) {
     EXPECT_TRUE(door->isOpen);
 }
 
+struct AdultDoorCase {
+    const char* name;
+    bool fridge;
+    float openAngle;  // the leaf's swing while the adult is in the volume, degrees
+    bool countsOpen;  // the door reads as open meanwhile
+};
+
+class AdultDoor : public gametest::GameWorld,
+                  public ::testing::WithParamInterface<AdultDoorCase> {};
+
+TEST_P(AdultDoor, AnAdultOpensTheDoorOnEntryAndClosesItOnLeaving) {
+    const AdultDoorCase& c = GetParam();
+    Constant::CurrLevel = 2;
+    load(std::string(R"({"objects": [
+      {"name": "Door", "components": [{"type": "DoorManual", "doorPivot": {"ref": "Door/Pivot"}}],
+       "children": [{"name": "Pivot"}]},
+      {"name": "AdultVolume", "components": [
+         {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2], "center": [0, 1, 0]},
+         {"type": "EnemyDoorInteraction", "doorObj": {"ref": "Door"}, "doorPivot": {"ref": "Door/Pivot"},
+          "isFridge": )") +
+         (c.fridge ? "true" : "false") + R"(}]},
+      {"name": "Adult", "tag": "Enemy", "position": [0, 0, 6],
+       "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]}
+    ]})");
+    auto* door = find("Door")->GetComponent<DoorManual>();
+    ph::GameObject* adult = find("Adult");
+    auto angle = [&] {
+        float z = find("Pivot")->transform().localEulerAngles().z;
+        return z > 180 ? z - 360 : z;
+    };
+    run(0.1);
+    adult->transform().setPosition({0, 0, 0});
+    run(1.1);
+    EXPECT_TRUE(door->isEnemieInTrigger);
+    EXPECT_EQ(door->isOpen, c.countsOpen);
+    EXPECT_NEAR(angle(), c.openAngle, 0.1);
+    if (c.countsOpen) {
+        door->InterActDoor();  // the player's close button: refused with an adult in the way
+        EXPECT_TRUE(door->isOpen);
+    }
+    adult->transform().setPosition({0, 0, 6});
+    run(1.1);
+    EXPECT_FALSE(door->isEnemieInTrigger);
+    EXPECT_FALSE(door->isOpen);
+    EXPECT_NEAR(angle(), 0, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, AdultDoor,
+                         ::testing::Values(AdultDoorCase{"Hinged", false, 90, true},
+                                           AdultDoorCase{"FridgeDoesNotCountAsOpen", true, -90,
+                                                         false}),
+                         gametest::CaseName());
+
 }  // namespace
