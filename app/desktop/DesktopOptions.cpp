@@ -25,19 +25,7 @@ bool ParseClick(const std::string& text, ScriptedClick& click, std::string& erro
 int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostream& out,
                             std::ostream& err, bool& stop) {
     CLI::App app{"prankhouse: plays Prank House in a window (keys and settings: docs/desktop.md)."};
-    app.add_option("--content", o.contentDir, "content folder (default: the source content/)");
-    app.add_option("--data-dir", o.dataDir,
-                   "folder of the settings store (default: $XDG_DATA_HOME/prankhouse)");
-    app.add_option("--seed", o.seed, "random seed")->capture_default_str();
-    app.add_option("--frame-time", o.frameTime, "simulation frame time in seconds")
-        ->capture_default_str()
-        ->check(CLI::Range(1e-4, 1.0));
-    app.add_option("--scene", o.scene, "scene to start in (default: the first of the build list)");
-    app.add_option("--level", o.level,
-                   "start the gameplay scene on episode EP, level N (EP:N), as the menu would");
-    app.add_option("--pref", o.prefs,
-                   "settings-store value written before start: KEY=int:V, KEY=float:V, KEY=str:V");
-    app.add_option("--scenario", o.scenarioPath, "run a scenario file's steps as input");
+    phapp::AddStartOptions(app, o, "$XDG_DATA_HOME/prankhouse");
     auto* shot = app.add_option("--screenshot", o.screenshotPath,
                                 "save a PNG of the window to FILE (see --after), then exit");
     app.add_option("--after", o.screenshotAfter, "seconds of game time before --screenshot")
@@ -75,7 +63,7 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
         return code;
     }
     stop = false;
-    o.seedGiven = app.count("--seed") > 0;
+    phapp::NoteGivenStartOptions(app, o);
     return kOk;
 }
 

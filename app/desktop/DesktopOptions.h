@@ -6,24 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "app/common/StartOptions.h"
+
 namespace phdesk {
 
-struct DesktopOptions {
-    std::string contentDir;          // empty: the source content/ folder
-    std::string dataDir;             // empty: the XDG data folder (~/.local/share/prankhouse)
-    uint64_t seed = 1;               // random seed
-    bool seedGiven = false;          // --seed was on the command line
-    double frameTime = 1.0 / 60.0;   // s of game time per simulation frame
-    std::string scene;               // empty: the first scene of the build list
-    std::string level;               // "EP:N": start the gameplay on that level, as the menu would
-    std::vector<std::string> prefs;  // "KEY=int:V" and friends, written before start
-    std::string scenarioPath;        // run a scenario's steps as input
-    std::string screenshotPath;      // save a PNG of the window...
-    double screenshotAfter = 0;      // ...after this many s of game time, then exit
-    long frames = 0;                 // run this many displayed frames, then exit (0: no limit)
-    bool report = false;             // print the average frame time at the end
-    int width = 1280;                // px, window size
-    int height = 720;                // px
+// Empty dataDir: the XDG data folder (~/.local/share/prankhouse).
+struct DesktopOptions : phapp::StartOptions {
+    std::string screenshotPath;  // save a PNG of the window...
+    double screenshotAfter = 0;  // ...after this many s of game time, then exit
+    long frames = 0;             // run this many displayed frames, then exit (0: no limit)
+    bool report = false;         // print the average frame time at the end
+    int width = 1280;            // px, window size
+    int height = 720;            // px
     bool fullscreen = false;
     int frameCap = -1;        // displayed frames per s (0: uncapped; -1: the settings file's)
     std::string inputConfig;  // the settings file (empty: the XDG config one, if present)

@@ -34,16 +34,7 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
     CLI::App app{
         "prankhouse-sim: runs Prank House headless, deterministically from a seed, and prints "
         "the trace of everything that happened (one JSON object per line)."};
-    app.add_option("--content", o.contentDir, "content folder (default: the source content/)");
-    app.add_option("--data-dir", o.dataDir,
-                   "folder of the settings store (default: a fresh temporary folder)");
-    app.add_option("--seed", o.seed, "random seed")->capture_default_str();
-    app.add_option("--frame-time", o.frameTime, "fixed frame time in seconds")
-        ->capture_default_str()
-        ->check(CLI::Range(1e-4, 1.0));
-    app.add_option("--scene", o.scene, "scene to start in (default: the first of the build list)");
-    app.add_option("--pref", o.prefs,
-                   "settings-store value written before start: KEY=int:V, KEY=float:V, KEY=str:V");
+    phapp::AddStartOptions(app, o, "a fresh temporary folder");
     app.add_option("--seconds", o.seconds, "seconds to run, in frames of --frame-time")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1e6));
@@ -54,14 +45,11 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
     app.add_option("--clock", o.clockStart,
                    "start of the injected wall clock, as yyyy-MM-ddTHH:mm:ss.fffffff+hh:mm")
         ->capture_default_str();
-    app.add_option("--level", o.level, "start the gameplay scene on episode EP, level N (EP:N)");
     app.add_option("--set", o.set,
                    "game-wide value set before start: Name=V (Constant.ReplayLevel=3)");
     app.add_option("--dump-navmesh", o.navmeshPath,
                    "after start-up, write the baked navigation mesh and the colliders it was "
                    "baked from as Wavefront OBJ to FILE");
-    app.add_option("--scenario", o.scenarioPath,
-                   "a scenario file: timed steps and expectations on the trace (see README)");
     app.footer("Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input.\n");
     int code = kOk;
     if (!phapp::ParseCommandLine(app, argc, argv, "prankhouse-sim", out, err, code)) {
@@ -69,8 +57,7 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
         return code;
     }
     stop = false;
-    o.seedGiven = app.count("--seed") > 0;
-    o.sceneGiven = app.count("--scene") > 0;
+    phapp::NoteGivenStartOptions(app, o);
     return kOk;
 }
 
