@@ -518,12 +518,16 @@ bool BodiesOverlap(const PhysicsBody& a, const PhysicsBody& b) {
     const PhysicsBody* box = a.shape.kind == ColliderShape::Box
                                  ? &a
                                  : (b.shape.kind == ColliderShape::Box ? &b : nullptr);
+    // The round body's core segment in the other body's own frame.
+    auto segmentIn = [&](const PhysicsBody& frame, Vec3& p, Vec3& q) {
+        round->segment(p, q);
+        const Quat inv = frame.shape.rotation.inverse();
+        p = inv * (p - frame.shape.center);
+        q = inv * (q - frame.shape.center);
+    };
     if (round && box) {
         Vec3 p, q;
-        round->segment(p, q);
-        Quat inv = box->shape.rotation.inverse();
-        p = inv * (p - box->shape.center);
-        q = inv * (q - box->shape.center);
+        segmentIn(*box, p, q);
         float r = round->shape.radius;
         return SegmentBoxDistSq(p, q, box->shape.halfExtents) < r * r;
     }
@@ -533,10 +537,7 @@ bool BodiesOverlap(const PhysicsBody& a, const PhysicsBody& b) {
     if (round && hull) {
         // Settle the clear cases against the hull's face planes; GJK decides near edges.
         Vec3 p, q;
-        round->segment(p, q);
-        Quat inv = hull->shape.rotation.inverse();
-        p = inv * (p - hull->shape.center);
-        q = inv * (q - hull->shape.center);
+        segmentIn(*hull, p, q);
         const float r = round->shape.radius + kHullMargin;
         float t0 = 0, t1 = 1;
         for (const Plane& pl : hull->planes) {
