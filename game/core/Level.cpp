@@ -92,6 +92,8 @@ void LevelSpawner::Awake() {
 
 void LevelSpawner::Start() {
     UserPrefs::isLevelEndCutSceneStarted = false;
+    // The spray is taken anew in each level.
+    PreferenceManager::paintSpray = false;
     CreateLevel();
     if (AmbientSounds* sounds = FindPart<AmbientSounds>(gameObject().world()))
         sounds->UnMuteAllSound();

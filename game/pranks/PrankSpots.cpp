@@ -298,8 +298,9 @@ ph::Vec3 WaterTrap::guideTarget() const {
 }
 
 void WaterTrap::beforeApproach() {
+    // The tag sits on the door's root; its swing lives on the hinge below it.
     ph::GameObject* mainDoor = gameObject().world().FindWithTag("MainDoor");
-    if (DoorManual* door = mainDoor ? mainDoor->GetComponent<DoorManual>() : nullptr)
+    if (DoorManual* door = mainDoor ? mainDoor->GetComponentInChildren<DoorManual>() : nullptr)
         door->CloseDoor();
 }
 

@@ -478,6 +478,15 @@ void PinReaction::EnableNavMesh() {
 
 // ---------------------------------------------------------------- vandalized floor
 
+PH_DEFINE_COMPONENT(PaintSpray) {
+    c.method("TakeSpray", &PaintSpray::TakeSpray);
+}
+
+void PaintSpray::TakeSpray() {
+    PreferenceManager::paintSpray = true;
+    gameObject().world().trace().event("prank").str("op", "spray").str("spot", gameObject().name());
+}
+
 PH_DEFINE_COMPONENT(VandalizeFloor) {
     c.field("vandelize", &VandalizeFloor::vandelize)
         .field("missTReaction", &VandalizeFloor::missTReaction)

@@ -220,6 +220,14 @@ class PinReaction : public ph::Behaviour {
     void EnableNavMesh();
 };
 
+// The paint spray's pick-up: a collected item's interaction calls TakeSpray, which arms every
+// vandalized floor of the level (the flag is cleared again when a level starts).
+class PaintSpray : public ph::Behaviour {
+    PH_COMPONENT(PaintSpray, ph::Behaviour)
+  public:
+    void TakeSpray();
+};
+
 // The floor the player sprays once he holds the paint spray.
 class VandalizeFloor : public Interactable {
     PH_COMPONENT(VandalizeFloor, Interactable)

@@ -180,6 +180,13 @@ TEST_F(Levels, PlacesThePlayerAndSwitchesOnTheLevelsAdultsWithTheirRoutes) {
     EXPECT_EQ(count({"momCatchClipVoice is empty"}), 1);
 }
 
+TEST_F(Levels, TheSprayTakenInALevelIsGoneWhenTheNextStarts) {
+    PreferenceManager::paintSpray = true;
+    load(kScene);
+    run(gametest::kFrame);
+    EXPECT_FALSE(PreferenceManager::paintSpray);
+}
+
 TEST_F(Levels, DoorsShutWhenTheAdultsComeOnTheGateAtOnceTheOthersInASecond) {
     load(kScene);
     run(gametest::kFrame);

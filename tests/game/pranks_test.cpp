@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/UI.h"
+#include "game/characters/DoorManual.h"
 #include "game/characters/EnemyAnimationController.h"
 #include "game/characters/WayPointMovement.h"
 #include "game/core/PreferenceManager.h"
@@ -433,6 +434,59 @@ TEST_P(HairColour, OnlyMixedDyeStopsTheRoundsAndSendsTheAdultRunningToTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(Pranks, HairColour,
                          ::testing::Values(HairCase{"Mixed", true}, HairCase{"NotMixed", false}),
+                         CaseName());
+
+TEST_F(Pranks, TheVandalizedFloorTakesPaintOnlyOnceTheSprayIsTaken) {
+    start(R"(
+  {"name": "Spray", "components": [{"type": "PaintSpray"}]},
+  {"name": "Paint", "active": false},
+  {"name": "Spot", "position": )" +
+          V(kSpotAt) + R"(, "components": [
+     {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+     {"type": "VandalizeFloor", "interactionBtn": {"ref": "HUD/Bar/interactButton"},
+      "vandelize": {"ref": "Paint"}, "missTReaction": {"ref": "Prank"}}]},)" +
+          Prank(R"("type": "VandalizeFloorReaction")"));
+    at(kSpotAt);
+    ASSERT_TRUE(tap());
+    run(0.1);
+    EXPECT_FALSE(find("Paint")->activeSelf()) << "no spray, no paint";
+    EXPECT_FALSE(find("Prank")->activeSelf());
+    find("Spray")->GetComponent<PaintSpray>()->TakeSpray();
+    EXPECT_TRUE(PreferenceManager::paintSpray);
+    ASSERT_TRUE(tap());
+    run(0.1);
+    EXPECT_TRUE(find("Paint")->activeSelf());
+    EXPECT_TRUE(find("Prank")->activeSelf());
+}
+
+struct MainDoorCase {
+    const char* name;
+    int keyTutorial;  // the guided approach (0) or the direct offer (1)
+};
+
+class WaterTrapDoor : public Pranks, public ::testing::WithParamInterface<MainDoorCase> {};
+
+TEST_P(WaterTrapDoor, ShutsTheMainDoorOnEveryEntryWhateverTheTutorialFlag) {
+    PreferenceManager::setKeyTutorialValue(GetParam().keyTutorial);
+    // The tag on the door's root, its swing on the hinge below, as the house builds its doors.
+    start(Spot("WaterTrap", R"(, "DependencyObjectId": 18, "pin": {"ref": "Prank"})") +
+          Prank(kChair) + R"(,
+  {"name": "FrontDoor", "tag": "MainDoor", "children": [
+     {"name": "Hinge", "components": [{"type": "DoorManual", "doorPivot": {"ref": "FrontDoor/Hinge/Pivot"}}],
+      "children": [{"name": "Pivot"}]}]})");
+    auto* door = find("Hinge")->GetComponent<DoorManual>();
+    for (int entry = 0; entry < 2; ++entry) {
+        door->OpenDoor(false);
+        run(1.1);
+        ASSERT_TRUE(door->IsOpenDoor());
+        at(kSpotAt);
+        EXPECT_FALSE(door->IsOpenDoor()) << "entry " << entry;
+        at(kAwayAt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pranks, WaterTrapDoor,
+                         ::testing::Values(MainDoorCase{"Guided", 0}, MainDoorCase{"Direct", 1}),
                          CaseName());
 
 // ---------------------------------------------------------------- reaction timings
