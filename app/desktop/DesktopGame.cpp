@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "app/common/Startup.h"
+#include "app/desktop/FrameTiming.h"
 #include "app/desktop/InputMapping.h"
 #include "app/desktop/Png.h"
 #include "app/desktop/SceneRenderer.h"
@@ -50,8 +51,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr int kMaxStepsPerFrame = 5;  // catch-up cap: a slow frame drops the rest of its backlog
 
 // Thrown by the scenario's frame function to end the run early (window closed, --frames or
 // --screenshot done); caught around RunScenario, never inside the world's frame.
@@ -667,7 +666,7 @@ int DesktopGame::run() {
         if (!quit_ && o_.screenshotPath.empty() && o_.frames == 0) quit_ = true;
     }
 
-    double accumulator = 0;
+    FixedStepClock ticks(o_.frameTime);
     Clock::time_point last = Clock::now();
     while (!quit_) {
         pollEvents();
@@ -676,7 +675,7 @@ int DesktopGame::run() {
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         if (paused_) {
-            accumulator = 0;
+            ticks.reset();
             present(1.0f);
             continue;
         }
@@ -688,16 +687,11 @@ int DesktopGame::run() {
             present(1.0f);
             continue;
         }
-        accumulator += std::min(elapsed, 0.25);
-        int steps = 0;
-        while (accumulator >= o_.frameTime && steps < kMaxStepsPerFrame) {
+        for (int steps = ticks.advance(elapsed); steps > 0; --steps) {
             applyDevices();
             simulate();
-            accumulator -= o_.frameTime;
-            ++steps;
         }
-        if (steps == kMaxStepsPerFrame) accumulator = std::min(accumulator, o_.frameTime);
-        present(static_cast<float>(accumulator / o_.frameTime));
+        present(ticks.blend());
     }
 
     if (o_.report && framesShown_ > 0) {

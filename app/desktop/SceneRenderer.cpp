@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/FrameTiming.h"
 #include "app/desktop/Meshes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -54,21 +55,6 @@ void main() {
 }
 )";
 
-struct Pose {
-    ph::Vec3 position;
-    ph::Quat rotation;
-    ph::Vec3 scale;
-};
-
-Pose Blend(const Pose& a, const Pose& b, float t) {
-    return {ph::Lerp(a.position, b.position, t), ph::Slerp(a.rotation, b.rotation, t),
-            ph::Lerp(a.scale, b.scale, t)};
-}
-
-uint64_t Key(ph::ObjectId id) {
-    return (uint64_t{id.generation} << 32) | id.index;
-}
-
 GLuint Compile(GLenum type, const char* body) {
     GLuint s = glCreateShader(type);
     const char* sources[2] = {GlslHeader(), body};
@@ -96,8 +82,7 @@ struct SceneRenderer::Impl {
     std::array<Mesh, 5> meshes;
     GLuint program = 0;
     GLint uModel = -1, uViewProjection = -1, uNormalMatrix = -1, uColor = -1, uLight = -1;
-    // Poses by object, as of the last two captures.
-    std::unordered_map<uint64_t, Pose> previous, latest;
+    PoseHistory poses;
 
     ~Impl() {
         for (Mesh& m : meshes) {
@@ -164,30 +149,13 @@ bool SceneRenderer::init() {
 
 void SceneRenderer::capture(ph::World& world) {
     if (!impl_) return;
-    Impl& d = *impl_;
-    std::swap(d.previous, d.latest);
-    d.latest.clear();
-    auto record = [&](ph::GameObject& g) {
-        const ph::Transform& t = g.transform();
-        d.latest[Key(g.id())] = {t.position(), t.rotation(), t.lossyScale()};
-    };
-    for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) record(r->gameObject());
-    for (ph::BoxCollider* b : world.FindObjectsOfType<ph::BoxCollider>()) record(b->gameObject());
-    for (ph::Camera* cam : ph::Camera::allCameras()) record(cam->gameObject());
+    impl_->poses.capture(world);
 }
 
 void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
     if (!impl_) return;
     Impl& d = *impl_;
-    auto poseOf = [&](ph::GameObject& g) {
-        auto cur = d.latest.find(Key(g.id()));
-        if (cur == d.latest.end()) {
-            const ph::Transform& t = g.transform();
-            return Pose{t.position(), t.rotation(), t.lossyScale()};
-        }
-        auto prev = d.previous.find(Key(g.id()));
-        return prev == d.previous.end() ? cur->second : Blend(prev->second, cur->second, blend);
-    };
+    auto poseOf = [&](ph::GameObject& g) { return d.poses.poseOf(g, blend); };
     struct Lens {
         ViewCamera view;
         float farPlane = 1000;  // m
