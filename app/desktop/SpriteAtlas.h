@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Screen.h"
+
 namespace phdesk {
 
 struct SpriteRect {
     int x = 0, y = 0;           // px, top-left corner in the atlas image
     int width = 0, height = 0;  // px
+    // px kept unscaled at each edge when the sprite is sliced (its corners and frame); the
+    // middle stretches (sliced) or repeats (tiled).
+    int left = 0, top = 0, right = 0, bottom = 0;
 };
 
 struct SpriteAtlas {
@@ -22,9 +28,24 @@ struct SpriteAtlas {
     const SpriteRect* find(const std::string& name) const;
 };
 
-// Reads DIR/atlas.json ({"image": "atlas.png", "sprites": {"name": {"x", "y", "w", "h"}}}) and
-// the PNG it names. False, with `error` naming the file and the field, when either is missing or
-// malformed or a rectangle leaves the image.
+// Reads DIR/atlas.json ({"image": "atlas.png", "sprites": {"name": {"x", "y", "w", "h"}}}, with
+// an optional "border": [left, top, right, bottom] in px per sprite) and the PNG it names. False,
+// with `error` naming the file and the field, when either is missing or malformed or a rectangle
+// leaves the image.
 bool LoadSpriteAtlas(const std::string& dir, SpriteAtlas& atlas, std::string& error);
+
+// One piece of a drawn sprite: where on screen, and which atlas pixels fill it.
+struct SpriteQuad {
+    ph::Rect screen;                       // px
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas px: left, top, right, bottom
+};
+
+// How an image of that type covers `rect` with the sprite: Simple and Filled stretch the whole
+// sprite (one quad); Sliced keeps the borders at their size and stretches the edges and the
+// middle between them (borders wider than the rect shrink in proportion); Tiled keeps the
+// borders the same way and repeats the edges and the middle at the sprite's own pixel size from
+// the top-left, the last row and column cut. Empty for an empty rect.
+std::vector<SpriteQuad> LayoutSprite(const ph::Rect& rect, const SpriteRect& sprite,
+                                     ph::ImageType type);
 
 }  // namespace phdesk

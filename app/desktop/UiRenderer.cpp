@@ -43,7 +43,9 @@ ImVec2 Max(const ph::Rect& r) {
 // Where a sprite sits in the atlas texture, as texture coordinates.
 struct SpriteUv {
     ImTextureID texture = nullptr;
-    ImVec2 uv0, uv1;  // top-left, bottom-right
+    ImVec2 uv0, uv1;                     // top-left, bottom-right
+    const SpriteRect* pixels = nullptr;  // in atlas px, with its borders
+    ImVec2 atlasSize;                    // px
     // The texture coordinate of a screen point of `rect`, the sprite stretched over it.
     ImVec2 at(const ph::Rect& rect, float x, float y) const {
         float fx = rect.width > 0 ? (x - rect.x) / rect.width : 0;
@@ -155,7 +157,8 @@ struct UiRenderer::Impl {
         return SpriteUv{reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlasTexture)),
                         ImVec2(static_cast<float>(r->x) / w, static_cast<float>(r->y) / h),
                         ImVec2(static_cast<float>(r->x + r->width) / w,
-                               static_cast<float>(r->y + r->height) / h)};
+                               static_cast<float>(r->y + r->height) / h),
+                        r, ImVec2(w, h)};
     }
 
     GLuint upload(const ph::Texture2D& texture) {
@@ -252,8 +255,18 @@ void UiRenderer::draw(ph::World& world) {
             bool radial = image && image->imageType == ph::ImageType::Filled &&
                           image->fillMethod != ph::FillMethod::Horizontal &&
                           image->fillMethod != ph::FillMethod::Vertical;
+            const bool laidOut = image && sprite &&
+                                 (image->imageType == ph::ImageType::Sliced ||
+                                  image->imageType == ph::ImageType::Tiled);
             if (radial) {
                 DrawRadial(list, *image, e.rect, colour, sprite ? &*sprite : nullptr);
+            } else if (laidOut) {
+                // Borders kept, the middle stretched or repeated, piece by piece.
+                const ImVec2 size = sprite->atlasSize;
+                for (const SpriteQuad& q : LayoutSprite(e.rect, *sprite->pixels, image->imageType))
+                    list.AddImage(sprite->texture, Min(q.screen), Max(q.screen),
+                                  ImVec2(q.u0 / size.x, q.v0 / size.y),
+                                  ImVec2(q.u1 / size.x, q.v1 / size.y), colour);
             } else {
                 ph::Rect shown = image ? image->visibleRect(e.rect) : e.rect;
                 if (shown.width > 0 && shown.height > 0 && sprite)

@@ -84,8 +84,107 @@ INSTANTIATE_TEST_SUITE_P(
         BadAtlas{"outside",
                  R"({"image": "a.png", "sprites": {"ok": {"x": 0, "y": 0, "w": 4, "h": 4},
                      "big": {"x": 2, "y": 0, "w": 4, "h": 4}}})",
-                 "sprites.big: rectangle leaves the 4x4 image"}),
+                 "sprites.big: rectangle leaves the 4x4 image"},
+        BadAtlas{"borderTooWide",
+                 R"({"image": "a.png", "sprites": {"p": {"x": 0, "y": 0, "w": 4, "h": 4,
+                     "border": [2, 1, 3, 1]}}})",
+                 "sprites.p.border: expected"},
+        BadAtlas{"borderNegative",
+                 R"({"image": "a.png", "sprites": {"p": {"x": 0, "y": 0, "w": 4, "h": 4,
+                     "border": [1, -1, 1, 1]}}})",
+                 "sprites.p.border"},
+        BadAtlas{"borderShort",
+                 R"({"image": "a.png", "sprites": {"p": {"x": 0, "y": 0, "w": 4, "h": 4,
+                     "border": [1, 1]}}})",
+                 "sprites.p.border"}),
     [](const auto& param) { return std::string(param.param.label); });
+
+// ---------------------------------------------------------------- sliced and tiled sprites
+
+// A 40 x 20 px sprite at (100, 50) in the atlas with borders 8 left, 4 top, 6 right, 2 bottom:
+// its middle is 26 x 14 px.
+const SpriteRect kFramed{100, 50, 40, 20, 8, 4, 6, 2};
+
+// The screen area and the atlas area the quads cover, and whether they tile without gaps.
+float ScreenArea(const std::vector<SpriteQuad>& quads) {
+    float a = 0;
+    for (const SpriteQuad& q : quads) a += q.screen.width * q.screen.height;
+    return a;
+}
+
+const SpriteQuad* QuadAt(const std::vector<SpriteQuad>& quads, float x, float y) {
+    for (const SpriteQuad& q : quads)
+        if (q.screen.contains(x, y)) return &q;
+    return nullptr;
+}
+
+struct LayoutCase {
+    const char* name;
+    ph::ImageType type;
+    ph::Rect rect;
+    size_t quads;
+};
+
+class SpriteLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(SpriteLayout, CoversTheRectOnceWithPiecesFromInsideTheSprite) {
+    const LayoutCase& c = GetParam();
+    const auto quads = LayoutSprite(c.rect, kFramed, c.type);
+    EXPECT_EQ(quads.size(), c.quads);
+    EXPECT_NEAR(ScreenArea(quads), c.rect.width * c.rect.height, 1e-2);
+    for (const SpriteQuad& q : quads) {
+        EXPECT_GE(q.screen.x, c.rect.x - 1e-3);
+        EXPECT_LE(q.screen.xMax(), c.rect.xMax() + 1e-3);
+        EXPECT_GE(q.u0, 100);
+        EXPECT_LE(q.u1, 140);
+        EXPECT_GE(q.v0, 50);
+        EXPECT_LE(q.v1, 70);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopSprites, SpriteLayout,
+    ::testing::Values(
+        LayoutCase{"Simple", ph::ImageType::Simple, {10, 10, 200, 90}, 1},
+        LayoutCase{"Sliced", ph::ImageType::Sliced, {10, 10, 200, 90}, 9},
+        // Middle 186 x 84 px in tiles of 26 x 14: 8 columns (the last cut) and
+        // 6 rows; the top and bottom edges repeat 8 times, the sides 6 times.
+        LayoutCase{"Tiled", ph::ImageType::Tiled, {10, 10, 200, 90}, 4 + 2 * 8 + 2 * 6 + 8 * 6},
+        LayoutCase{"SlicedSmallerThanItsBorders", ph::ImageType::Sliced, {0, 0, 7, 3}, 4},
+        LayoutCase{"Empty", ph::ImageType::Sliced, {0, 0, 0, 10}, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(DesktopSprites, SlicedKeepsTheCornersAtTheirSizeAndStretchesTheMiddle) {
+    const auto quads = LayoutSprite({10, 10, 200, 90}, kFramed, ph::ImageType::Sliced);
+    const SpriteQuad* topLeft = QuadAt(quads, 11, 11);
+    ASSERT_NE(topLeft, nullptr);
+    EXPECT_EQ(topLeft->screen, (ph::Rect{10, 10, 8, 4}));
+    EXPECT_FLOAT_EQ(topLeft->u0, 100);
+    EXPECT_FLOAT_EQ(topLeft->v1, 54);
+    const SpriteQuad* bottomRight = QuadAt(quads, 209, 99);
+    ASSERT_NE(bottomRight, nullptr);
+    EXPECT_EQ(bottomRight->screen, (ph::Rect{204, 98, 6, 2}));
+    EXPECT_FLOAT_EQ(bottomRight->u0, 134);
+    const SpriteQuad* middle = QuadAt(quads, 100, 50);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->screen, (ph::Rect{18, 14, 186, 84}));
+    EXPECT_FLOAT_EQ(middle->u0, 108);
+    EXPECT_FLOAT_EQ(middle->u1, 134);
+}
+
+TEST(DesktopSprites, TiledRepeatsTheMiddleAtItsOwnSizeAndCutsTheLastTile) {
+    const auto quads = LayoutSprite({10, 10, 200, 90}, kFramed, ph::ImageType::Tiled);
+    const SpriteQuad* second = QuadAt(quads, 18 + 26 + 1, 14 + 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->screen, (ph::Rect{44, 14, 26, 14}));
+    EXPECT_FLOAT_EQ(second->u0, 108);
+    EXPECT_FLOAT_EQ(second->u1, 134);
+    // 186 = 7 x 26 + 4: the eighth column shows the first 4 px of the middle.
+    const SpriteQuad* last = QuadAt(quads, 203, 15);
+    ASSERT_NE(last, nullptr);
+    EXPECT_FLOAT_EQ(last->screen.width, 4);
+    EXPECT_FLOAT_EQ(last->u1 - last->u0, 4);
+}
 
 }  // namespace
 }  // namespace phdesk

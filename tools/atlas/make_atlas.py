@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Draws the HUD's sprites (flat white shapes on transparency, tinted by the game) into one atlas.
-"""Writes content/sprites/atlas.png and atlas.json (sprite name -> pixel rectangle).
+"""Writes content/sprites/atlas.png and atlas.json (sprite name -> pixel rectangle, and the
+border of a sprite drawn sliced).
 
 Every sprite is a function of the cell's unit square (x right, y down, 0..1) giving coverage
 0..1; each pixel averages a 4x4 grid of samples, so edges are smooth and the output depends on
@@ -136,6 +137,9 @@ SPRITES = [
     ("gift", union(minus(union(box(0.18, 0.46, 0.82, 0.9), box(0.12, 0.32, 0.88, 0.44)),
                          box(0.46, 0.0, 0.54, 1.0)),
                    ring(0.37, 0.22, 0.04, 0.1), ring(0.63, 0.22, 0.04, 0.1))),
+    # A rounded card for panels and buttons, drawn sliced: its 16 px corners keep their shape at
+    # any size (the border, in px: left, top, right, bottom).
+    ("panel", rounded(0.02, 0.02, 0.98, 0.98, 0.2), (16, 16, 16, 16)),
 ]
 
 
@@ -180,11 +184,13 @@ def main():
     width, height = COLUMNS * CELL, rows_of_cells * CELL
     image = [bytearray(width * 4) for _ in range(height)]
     rects = {}
-    for index, (name, shape) in enumerate(SPRITES):
+    for index, (name, shape, *border) in enumerate(SPRITES):
         cx, cy = (index % COLUMNS) * CELL, (index // COLUMNS) * CELL
         for y, row in enumerate(render_cell(shape)):
             image[cy + y][cx * 4:(cx + CELL) * 4] = row
         rects[name] = {"x": cx, "y": cy, "w": CELL, "h": CELL}
+        if border:
+            rects[name]["border"] = list(border[0])
 
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, "atlas.png"), "wb") as f:
