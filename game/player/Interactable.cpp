@@ -160,6 +160,9 @@ void Interactable::onCollection() {
     if (shouldUpdateHint) mHint();
     if (PreferenceManager::getKeyTutorialValue() == 0) SetActive(collectCanvas, false);
     AddItemToInvertory();
+    // Picked: its trigger goes off without a leave, so it lets go of the button itself; a later
+    // spot that keeps the button's other listeners would otherwise pick it again.
+    removeButtonListener();
     if (ph::GameObject* img = imageObj.get())
         if (auto* image = img->GetComponent<ph::Image>()) image->color = ph::Color{1, 1, 1, 1};
     StartCoroutine("CollectObject", CollectObject(mObject));

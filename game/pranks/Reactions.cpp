@@ -379,6 +379,9 @@ void TrapReaction::Update() {
     ph::GameObject* enemy = adult();
     auto* route = On<WayPointMovement>(enemy);
     auto* spot = GetComponent<WayPoint>();
+    // A trapped adult (agent off) has nowhere to go: asking every frame would only log.
+    auto* agent = On<ph::NavMeshAgent>(enemy);
+    if (agent && !agent->isActiveAndEnabled()) return;
     if (route && spot) route->RedirectPath(spot);
 }
 

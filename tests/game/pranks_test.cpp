@@ -23,6 +23,7 @@
 using ph::Vec3;
 using Vellum::InventorySystem::Inventory;
 using Vellum::InventorySystem::Item;
+using Vellum::InventorySystem::ItemType;
 
 namespace {
 
@@ -371,6 +372,29 @@ TEST_F(Pranks, AReactionWithoutAdultWaypointCameraOrTaggedObjectsStillWins) {
     EXPECT_EQ(wins(), 1);
 }
 
+TEST_F(Pranks, APickedItemLetsGoOfTheButtonSoASpotsTapCannotBringItBack) {
+    PreferenceManager::setKeyTutorialValue(1);  // the spot offers at once
+    start(Spot("ChairWithPin", R"(, "DependencyObjectId": 18, "pin": {"ref": "Prank"})") +
+          Prank(kChair) + R"(,
+  {"name": "Box", "position": [-5, 0, 0], "components": [
+     {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+     {"type": "Interactable", "interactionBtn": {"ref": "HUD/Bar/interactButton"},
+      "objCol": {"ref": "Box"}},
+     {"type": "Item", "itemType": "Lighter", "isOneTimeUse": true}]})");
+    at({-5, 0, 0});
+    ASSERT_TRUE(tap());
+    run(1);
+    ASSERT_TRUE(holds("Box"));
+    Inventory::Instance->Remove(ItemType::Lighter);  // used up elsewhere
+    at(kAwayAt);  // its volume is off since the pick: no leave is reported
+    at(kSpotAt);
+    ASSERT_TRUE(tap());  // the spot keeps the button's other listeners
+    run(1);
+    EXPECT_FALSE(holds("Box")) << "the used-up tool came back";
+    EXPECT_EQ(count({"\"kind\":\"inventory\"", "\"op\":\"add\""}), 1);
+    EXPECT_EQ(count({"Can not add item to inventory"}), 0);
+}
+
 struct TimeScaleCase {
     const char* name;
     bool otherWinFirst;  // another prank ends the level while the chilli run is fast
@@ -540,6 +564,18 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"VandalizedFloor", R"("type": "VandalizeFloorReaction")", Start::AdultEnters, 5},
         TimingCase{"Blanket", R"("type": "BlanketTrigger")", Start::AdultEnters, 5}),
     CaseName());
+
+TEST_F(Pranks, TheTrapKeepsDrawingTheAdultUntilSheIsCaughtAndThenLeavesHerBe) {
+    start(Prank(R"("type": "TrapReaction")"));
+    find("Prank")->SetActive(true);
+    run(0.5);
+    const int redirects = count({"\"kind\":\"agent\"", "\"op\":\"destination\""});
+    EXPECT_GE(redirects, 1);
+    enter("Prank");
+    run(2);
+    EXPECT_FALSE(find("Mom")->GetComponent<ph::NavMeshAgent>()->enabled());
+    EXPECT_EQ(count({"SetDestination"}), 0) << "no request a frame to a stopped agent";
+}
 
 TEST_F(Pranks, PinUnderTheFeetHoldsTheAdultForTenSeconds) {
     start(Prank(R"("type": "PinReaction")"));
