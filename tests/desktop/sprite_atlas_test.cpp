@@ -19,8 +19,10 @@ TEST(DesktopSpriteAtlas, TheShippedAtlasHoldsEveryHudSpriteInsideItsImage) {
     std::string error;
     ASSERT_TRUE(LoadSpriteAtlas(PH_SOURCE_CONTENT_DIR "/sprites", atlas, error)) << error;
     ASSERT_EQ(atlas.rgba.size(), static_cast<size_t>(atlas.width * atlas.height * 4));
-    for (const char* name : {"joystick", "joystick_knob", "pause", "hint", "run", "interact",
-                             "door", "pick", "slot", "star", "lock", "close", "bell", "gift"}) {
+    for (const char* name :
+         {"joystick", "joystick_knob", "pause",  "hint",   "run",   "interact", "door", "pick",
+          "slot",     "star",          "lock",   "close",  "bell",  "gift",     "bowl", "box",
+          "ladder",   "bottle",        "remote", "bucket", "stick", "spool",    "panel"}) {
         const SpriteRect* r = atlas.find(name);
         ASSERT_NE(r, nullptr) << name;
         // Drawn, not blank: the middle of each sprite's cell has some coverage somewhere.
