@@ -200,7 +200,8 @@ PH_DEFINE_COMPONENT(EnemyDoorInteraction) {
         .field("isBathroom", &EnemyDoorInteraction::isBathroom, false)
         .field("openIverse", &EnemyDoorInteraction::openIverse, false)
         .method("enableDoorCollider", &EnemyDoorInteraction::enableDoorCollider)
-        .method("TempClose", &EnemyDoorInteraction::TempClose);
+        .method("TempClose", &EnemyDoorInteraction::TempClose)
+        .method("CloseDoor", &EnemyDoorInteraction::CloseDoor);
 }
 
 namespace {
@@ -235,7 +236,7 @@ void EnemyDoorInteraction::OnTriggerEnter(ph::Collider& other) {
 void EnemyDoorInteraction::OnTriggerExit(ph::Collider& other) {
     if (!IsAdultOrCharacter(other.gameObject())) return;
     if (DoorManual* door = doorObj.get()) door->isEnemieInTrigger = false;
-    close();
+    CloseDoor();
 }
 
 void EnemyDoorInteraction::open() {
@@ -265,7 +266,7 @@ void EnemyDoorInteraction::open() {
     }
 }
 
-void EnemyDoorInteraction::close() {
+void EnemyDoorInteraction::CloseDoor() {
     DoorManual* door = doorObj.get();
     if (isFridge) {
         TweenLeaf(doorPivot, true, {0, 0, 0});

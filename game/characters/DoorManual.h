@@ -77,8 +77,9 @@ class EnemyDoorInteraction : public ph::Behaviour {
     void enableDoorCollider();
     // Both sliding leaves back shut in 1 s.
     void TempClose();
+    // Shuts the door the adults' way: no sound, no door buttons offered to the player.
+    void CloseDoor();
 
   private:
     void open();
-    void close();
 };

@@ -101,6 +101,13 @@ void ChairWithPin::OnTriggerEnter(ph::Collider& other) {
 void ChairWithPin::OnRotateComplete() {
     if (traits().logOffer) ph::Log::Info("Overided called");
     playerCam = camObj;
+    // A spot used again and again brings back the button's holder its last use hid; without it
+    // the offered button could never be pressed a second time.
+    const Traits t = traits();
+    if (t.repeatableWithoutItem && DependencyObjectId == -1)
+        if (ph::GameObject* btn = interactionBtn.get())
+            if (ph::Transform* parent = btn->transform().parent())
+                parent->gameObject().SetActive(true);
     SetActive(interactionBtn, true);
     addButtonListener(false);
     onOffer();
@@ -298,9 +305,11 @@ ph::Vec3 WaterTrap::guideTarget() const {
 }
 
 void WaterTrap::beforeApproach() {
-    // The tag sits on the door's root; its swing lives on the hinge below it.
+    // The door shuts the way an adult shuts it, without offering the player its buttons: the
+    // child stands at the trap, not at the door. The tag sits on the door's root, the adults'
+    // side on the volume below it.
     ph::GameObject* mainDoor = gameObject().world().FindWithTag("MainDoor");
-    if (DoorManual* door = mainDoor ? mainDoor->GetComponentInChildren<DoorManual>() : nullptr)
+    if (auto* door = mainDoor ? mainDoor->GetComponentInChildren<EnemyDoorInteraction>() : nullptr)
         door->CloseDoor();
 }
 

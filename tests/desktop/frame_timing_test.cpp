@@ -20,6 +20,10 @@ struct StepCase {
     float blend;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Stepping : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(Stepping, RunsWholeTicksAndDrawsTheRemainderAsTheBlend) {

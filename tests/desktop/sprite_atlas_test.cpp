@@ -127,6 +127,10 @@ struct LayoutCase {
     size_t quads;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SpriteLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(SpriteLayout, CoversTheRectOnceWithPiecesFromInsideTheSprite) {

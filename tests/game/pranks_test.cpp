@@ -223,13 +223,21 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     CaseName());
 
-TEST_F(Pranks, OilWithoutADependencyPoursOnEveryTap) {
-    start(Spot("OilSpilt", R"(, "DependencyObjectId": -1, "pin": {"ref": "Prank"})") +
+TEST_F(Pranks, OilWithoutADependencyPoursOnEveryVisit) {
+    // Its trigger stays on (no objCol): the player comes back for another pour.
+    start(R"(
+  {"name": "Spot", "position": )" +
+          V(kSpotAt) + R"(, "components": [
+     {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+     {"type": "OilSpilt", "DependencyObjectId": -1, "pin": {"ref": "Prank"},
+      "interactionBtn": {"ref": "HUD/Bar/interactButton"}}]},)" +
           Prank(kChair));
     at(kSpotAt);
     EXPECT_TRUE(tap());
-    find("Bar")->SetActive(true);
-    find("interactButton")->SetActive(true);
+    EXPECT_FALSE(find("Bar")->activeSelf()) << "the pour hides the button's holder";
+    at(kAwayAt);
+    at(kSpotAt);
+    EXPECT_TRUE(find("Bar")->activeSelf()) << "the next visit brings it back";
     EXPECT_TRUE(tap());
     EXPECT_EQ(count({"\"kind\":\"prank\"", "\"op\":\"place\""}), 2);
 }
@@ -492,12 +500,15 @@ class WaterTrapDoor : public Pranks, public ::testing::WithParamInterface<MainDo
 
 TEST_P(WaterTrapDoor, ShutsTheMainDoorOnEveryEntryWhateverTheTutorialFlag) {
     PreferenceManager::setKeyTutorialValue(GetParam().keyTutorial);
-    // The tag on the door's root, its swing on the hinge below, as the house builds its doors.
+    // The tag on the door's root, its swing on the hinge below and the adults' volume beside
+    // it, as the house builds its doors.
     start(Spot("WaterTrap", R"(, "DependencyObjectId": 18, "pin": {"ref": "Prank"})") +
           Prank(kChair) + R"(,
-  {"name": "FrontDoor", "tag": "MainDoor", "children": [
+  {"name": "FrontDoor", "tag": "MainDoor", "position": [20, 0, 20], "children": [
      {"name": "Hinge", "components": [{"type": "DoorManual", "doorPivot": {"ref": "FrontDoor/Hinge/Pivot"}}],
-      "children": [{"name": "Pivot"}]}]})");
+      "children": [{"name": "Pivot"}]},
+     {"name": "AdultVolume", "components": [{"type": "EnemyDoorInteraction",
+        "doorObj": {"ref": "FrontDoor/Hinge"}, "doorPivot": {"ref": "FrontDoor/Hinge/Pivot"}}]}]})");
     auto* door = find("Hinge")->GetComponent<DoorManual>();
     for (int entry = 0; entry < 2; ++entry) {
         door->OpenDoor(false);
@@ -505,8 +516,13 @@ TEST_P(WaterTrapDoor, ShutsTheMainDoorOnEveryEntryWhateverTheTutorialFlag) {
         ASSERT_TRUE(door->IsOpenDoor());
         at(kSpotAt);
         EXPECT_FALSE(door->IsOpenDoor()) << "entry " << entry;
+        run(1.1);
+        EXPECT_NEAR(find("Pivot")->transform().localEulerAngles().z, 0, 0.5) << "swung shut";
         at(kAwayAt);
     }
+    EXPECT_EQ(count({"\"kind\":\"door\"", "\"action\":\"adult close\""}), 2);
+    // Shut the adults' way: the player, away at the trap, is offered no door button.
+    EXPECT_EQ(count({"\"kind\":\"door\"", "\"action\":\"close\""}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pranks, WaterTrapDoor,
