@@ -529,6 +529,34 @@ INSTANTIATE_TEST_SUITE_P(Pranks, WaterTrapDoor,
                          ::testing::Values(MainDoorCase{"Guided", 0}, MainDoorCase{"Direct", 1}),
                          CaseName());
 
+class PinDetector : public gametest::GameWorld {};
+
+TEST_F(PinDetector, OffersTheTestButtonWhileAPinIsInsideAndRemembersWhere) {
+    load(R"({"objects": [
+  {"name": "HUD", "tag": "HUD", "components": [{"type": "TestHud",
+     "interactionBtn": {"ref": "HUD/Button"}}], "children": [{"name": "Button", "active": false}]},
+  {"name": "Detector", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+     {"type": "DetectPinObject"}]},
+  {"name": "Pin", "tag": "pinObject", "position": [8, 0, 0], "components": [
+     {"type": "BoxCollider", "isTrigger": true, "size": [0.2, 0.2, 0.2]}]},
+  {"name": "Cup", "position": [8, 0, 0], "components": [
+     {"type": "BoxCollider", "isTrigger": true, "size": [0.2, 0.2, 0.2]}]}]})");
+    run(0.05);
+    find("Cup")->transform().setPosition({0.5f, 0, 0});  // not a pin: ignored
+    run(0.1);
+    EXPECT_FALSE(find("Button")->activeSelf());
+    find("Pin")->transform().setPosition({0.3f, 0.2f, -0.4f});
+    run(0.1);
+    EXPECT_TRUE(find("Button")->activeSelf());
+    auto* detector = find("Detector")->GetComponent<DetectPinObject>();
+    EXPECT_LT(ph::Distance(detector->pinObjectPosition, {0.3f, 0.2f, -0.4f}), 1e-4f);
+    find("Pin")->transform().setPosition({8, 0, 0});
+    run(0.1);
+    EXPECT_FALSE(find("Button")->activeSelf());
+    find("Detector")->SendMessage("PlacePinObject");
+    EXPECT_FALSE(find("Detector")->activeSelf());
+}
+
 // ---------------------------------------------------------------- reaction timings
 
 enum class Start { AdultEnters, PelvisEnters, Activation };
