@@ -258,6 +258,18 @@ def grave():
     return times(times(drone, trem), envelope(n, 0.05, 1))
 
 
+def snore():
+    # A rattling low breath in, a softer one out, then a pause: 2 s that loop.
+    noise = Noise(79)
+    def breath(seconds, rattle, gain):
+        n = frames(seconds)
+        body = lowpass([noise.next() for _ in range(n)], 500)
+        buzz = [0.5 + 0.5 * math.sin(2 * math.pi * rattle * i / RATE) for i in range(n)]
+        swell = [math.sin(math.pi * i / n) for i in range(n)]
+        return scale(times(times(body, buzz), swell), gain)
+    return concat(breath(0.9, 32, 1.0), silence(0.15), breath(0.6, 20, 0.5), silence(0.35))
+
+
 def fanfare(notes, each):
     return concat(*[times(mix(tone(frames(each), f), scale(tone(frames(each), 2 * f), 0.3)),
                           envelope(frames(each), 0.005, 1.2)) for f in notes])
@@ -288,6 +300,7 @@ SOUNDS = {
     "unhide.wav": (unhide, 0.5),
     "stun.wav": (stun, 0.7),
     "grave.wav": (grave, 0.7),
+    "snore.wav": (snore, 0.6),
     "level_complete.wav": (lambda: fanfare([523, 659, 784, 1047], 0.12), 0.6),
     "level_fail.wav": (lambda: fanfare([440, 415, 392, 330], 0.12), 0.6),
     "hum.wav": (hum, 0.35),
@@ -317,6 +330,7 @@ CLIPS = {
     "UnHide": "unhide.wav",
     "StunGun": "stun.wav",
     "Grave": "grave.wav",
+    "Snore": "snore.wav",
     "LevelComplete": "level_complete.wav",
     "LevelFail": "level_fail.wav",
     "GamePlayBG": {"file": "hum.wav", "volume": 0.5},
