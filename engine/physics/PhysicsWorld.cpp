@@ -1390,6 +1390,8 @@ struct PhysicsWorld::Impl {
             Vec3 c;
             CollisionFlags flags = CollisionFlags::None;
             bool tooHigh = false;  // stepped up onto something above the step height
+            bool blocked = false;  // something stood in the way sideways: where and facing how
+            Vec3 blockPoint{}, blockNormal{};
         };
         const Vec3 horizontal{motion.x, 0, motion.z};
         auto attempt = [&](bool stepUp) {
@@ -1440,6 +1442,11 @@ struct PhysicsWorld::Impl {
                     a.flags = a.flags | CollisionFlags::Above;
                 } else {
                     a.flags = a.flags | CollisionFlags::Sides;
+                    if (!a.blocked) {
+                        a.blocked = true;
+                        a.blockPoint = h.point;
+                        a.blockNormal = n;
+                    }
                 }
                 if (!walkable) {
                     n = Vec3{n.x, 0, n.z}.normalized();
@@ -1468,16 +1475,35 @@ struct PhysicsWorld::Impl {
             return a;
         };
 
+        // Whether what blocked the way is a step: a walkable top no higher than the step height
+        // just behind the blocking point, found by a small probe dropped from above it. A capsule
+        // narrower than its stair's rounded foot can reach lands back on the floor in front of
+        // the riser for a few frames before it rides onto the edge; those frames still count.
+        auto stepBehind = [&](const Attempt& a) {
+            Vec3 into{-a.blockNormal.x, 0, -a.blockNormal.z};
+            if (into.sqrMagnitude() < 1e-8f) return false;
+            into = into.normalized();
+            constexpr float kProbe = 0.02f;  // m, probe radius and how far past the point
+            btSphereShape probe(kProbe);
+            const Vec3 top{a.blockPoint.x + into.x * 2 * kProbe, feet + step + 2 * kProbe,
+                           a.blockPoint.z + into.z * 2 * kProbe};
+            SweepHit h = sweep(probe, top, {0, -(step + kProbe), 0}, self);
+            return h.hit && h.normal.y >= cosLimit && h.point.y - feet <= step + 0.01f &&
+                   h.point.y - feet > 1e-3f;
+        };
+
         // Walk at ground level first; when something blocks the way, try again stepped up by
-        // the step height and keep that only if it climbed (no higher than a step) and got further.
+        // the step height and keep that if it got further without landing above a step: when it
+        // climbed, or when the obstacle is a step it is still riding up to.
         Attempt result = attempt(false);
         const bool canStep =
             horizontal.sqrMagnitude() > 1e-12f && step > 0 && cc.grounded_ && motion.y <= 0;
         if (canStep && Any(result.flags & CollisionFlags::Sides)) {
             Attempt stepped = attempt(true);
             auto progress = [&](const Attempt& a) { return Dot(a.c - base, horizontal); };
-            if (!stepped.tooHigh && stepped.c.y > result.c.y + 1e-3f &&
-                progress(stepped) > progress(result) + 1e-6f)
+            const bool further = progress(stepped) > progress(result) + 1e-6f;
+            const bool climbed = stepped.c.y > result.c.y + 1e-3f;
+            if (!stepped.tooHigh && further && (climbed || (result.blocked && stepBehind(result))))
                 result = stepped;
         }
         const Vec3 c = result.c;

@@ -143,6 +143,49 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const auto& c) { return std::string(c.param.name); });
 
+struct StairCase {
+    const char* name;
+    float rise;  // m per step
+    int steps;
+    float topFeet;  // m, where the feet end
+};
+
+void PrintTo(const StairCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MoverStairs : public ::testing::TestWithParam<StairCase> {};
+
+// The player's own capsule (radius 0.3, step 0.35) at a flight of 0.28 m treads: its rounded
+// foot reaches a riser's edge only after the frames in which it lands back in front of it.
+TEST_P(MoverStairs, ClimbsRisersUnderTheStepHeightAndNothingHigher) {
+    const StairCase& c = GetParam();
+    Yard yard({0, 0.1f, 0});
+    yard.cc->radius = 0.3f;
+    yard.cc->height = 1.5f;
+    yard.cc->center = {0, 0.75f, 0};
+    yard.cc->stepOffset = 0.35f;
+    const float firstRiser = 2.0f;
+    for (int i = 1; i <= c.steps; ++i)
+        Block(yard.w, "Stair", {0, c.rise * i / 2, firstRiser + 0.28f * i - 0.14f},
+              {1.4f, c.rise * i, 0.28f});
+    const float end = firstRiser + 0.28f * c.steps - 0.1f;  // on the top tread
+    yard.walk({}, 2);                                       // settles on the floor
+    float lastY = yard.feet().y;
+    for (int frame = 0; frame < 240 && yard.feet().z < end; ++frame) {
+        yard.walk({0, 0, 3}, 1);
+        EXPECT_GE(yard.feet().y, lastY - 0.01f) << "never drops back on the way up";
+        lastY = yard.feet().y;
+    }
+    EXPECT_NEAR(yard.feet().y, c.topFeet, kSkin);
+    EXPECT_TRUE(yard.cc->isGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoverStairs,
+                         ::testing::Values(StairCase{"HouseStairs", 0.2f, 12, 2.4f},
+                                           StairCase{"LedgeAboveTheStepHeight", 0.45f, 1, 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 struct SlopeCase {
     const char* name;
     float degrees;
