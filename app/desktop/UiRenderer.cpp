@@ -29,6 +29,17 @@ namespace phdesk {
 
 namespace {
 
+// Fills texture `id` with RGBA rows from the top, smoothly filtered and clamped at its edges.
+void UploadRgba(GLuint id, int width, int height, const uint8_t* rgba) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 ImU32 ToImColor(const ph::Color& c, float alphaScale = 1) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
 }
@@ -177,14 +188,7 @@ struct UiRenderer::Impl {
             bytes.insert(bytes.end(), {byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
         if (bytes.size() != static_cast<size_t>(texture.width() * texture.height() * 4))
             bytes.assign(static_cast<size_t>(texture.width() * texture.height() * 4), 0);
-        glBindTexture(GL_TEXTURE_2D, t.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.width(), texture.height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, bytes.data());
+        UploadRgba(t.id, texture.width(), texture.height(), bytes.data());
         return t.id;
     }
 
@@ -218,14 +222,7 @@ void UiRenderer::loadAtlas(const std::string& dir) {
         return;
     }
     if (!d.atlasTexture) glGenTextures(1, &d.atlasTexture);
-    glBindTexture(GL_TEXTURE_2D, d.atlasTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, d.atlas.width, d.atlas.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, d.atlas.rgba.data());
+    UploadRgba(d.atlasTexture, d.atlas.width, d.atlas.height, d.atlas.rgba.data());
 }
 
 void UiRenderer::draw(ph::World& world) {

@@ -73,16 +73,21 @@ void EnemyInteraction::adultState(Enemy_States state) const {
         anim->ChnageAnimationState(state);
 }
 
-void EnemyInteraction::scheduleWin(std::string_view method, float delay) {
-    Invoke(method, delay);
-    gameObject()
+void EnemyInteraction::ScheduleWin(ph::Component& on, const ph::Component& by,
+                                   std::string_view method, float delay) {
+    on.Invoke(method, delay);
+    by.gameObject()
         .world()
         .trace()
         .event("prank")
         .str("op", "win")
-        .str("by", gameObject().name())
+        .str("by", by.gameObject().name())
         .str("method", method)
         .num("delay", delay);
+}
+
+void EnemyInteraction::scheduleWin(std::string_view method, float delay) {
+    ScheduleWin(*this, *this, method, delay);
 }
 
 void EnemyInteraction::traceReaction(std::string_view op) const {

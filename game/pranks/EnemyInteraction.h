@@ -31,6 +31,10 @@ class EnemyInteraction : public ph::Behaviour {
     static HUD* WinningHud();
     // Wins the level through WinningHud (logged when there is none).
     static void ShowWin(const ph::Component& by);
+    // A timed call of `method` on `on` (one that wins the level) after `delay` s, put on the
+    // trace as the win `by` scheduled.
+    static void ScheduleWin(ph::Component& on, const ph::Component& by, std::string_view method,
+                            float delay);
 
   protected:
     // The adult tagged "Enemy", or none.

@@ -12,6 +12,7 @@
 #include "game/core/PreferenceManager.h"
 #include "game/core/References.h"
 #include "game/player/Controller3DExample.h"
+#include "game/pranks/EnemyInteraction.h"
 #include "game/ui/HUD.h"
 #include "game/ui/TestHud.h"
 
@@ -402,14 +403,7 @@ void ToolPlacer::onCollection() {
     event.str("op", "place").str("spot", gameObject().name()).str("class", "ToolPlacer");
     if (showLevelComplete) {
         if (HUD* hud = TheHud()) {
-            hud->Invoke("ShowLevelWin", waitTimeForLevelComplete);
-            gameObject()
-                .world()
-                .trace()
-                .event("prank")
-                .str("op", "win")
-                .str("by", gameObject().name())
-                .num("delay", waitTimeForLevelComplete);
+            EnemyInteraction::ScheduleWin(*hud, *this, "ShowLevelWin", waitTimeForLevelComplete);
         } else {
             ph::Log::Warning("ToolPlacer " + gameObject().path() + ": no HUD to win the level");
         }

@@ -44,19 +44,6 @@ void DisableOwnBoxCollider(const ph::Component& c) {
     if (auto* box = c.GetComponent<ph::BoxCollider>()) box->setEnabled(false);
 }
 
-// A win scheduled by one of the reactions of their own shape, put on the trace.
-void ScheduleWin(ph::Component& c, std::string_view method, float delay) {
-    c.Invoke(method, delay);
-    c.gameObject()
-        .world()
-        .trace()
-        .event("prank")
-        .str("op", "win")
-        .str("by", c.gameObject().name())
-        .str("method", method)
-        .num("delay", delay);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- ChairReaction
@@ -456,7 +443,7 @@ void PinReaction::OnTriggerEnter(ph::Collider& other) {
             .str("op", "react")
             .str("by", gameObject().name());
         Raise(OnPinPinchReaction);
-        ScheduleWin(*this, "levelWinSituation", kWinDelay);
+        EnemyInteraction::ScheduleWin(*this, *this, "levelWinSituation", kWinDelay);
         return;
     }
     if (!other.gameObject().CompareTag(Constant::TAG::ENEMY)) return;
@@ -520,7 +507,7 @@ void VandalizeFloorReaction::OnTriggerEnter(ph::Collider& other) {
     if (auto* agent = On<ph::NavMeshAgent>(&other.gameObject())) agent->speed = 0;
     Raise(fearAnimationCake);
     Play(vandalizeReact);
-    ScheduleWin(*this, "LevelComplete", kWinDelay);
+    EnemyInteraction::ScheduleWin(*this, *this, "LevelComplete", kWinDelay);
 }
 
 void VandalizeFloorReaction::LevelComplete() {
