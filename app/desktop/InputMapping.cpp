@@ -3,6 +3,8 @@
 
 #include <SDL_keyboard.h>
 
+#include "app/common/HudKeys.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,10 +58,9 @@ InputMapping DefaultInputMapping() {
     bind(Action::Run, {SDLK_LSHIFT, SDLK_RSHIFT});
     bind(Action::Hint, {SDLK_h});
     bind(Action::Fullscreen, {SDLK_F11});
-    m.buttons[static_cast<size_t>(Action::Pause)] = "pauseBtn";
-    m.buttons[static_cast<size_t>(Action::Interact)] = "interactBtn";
-    m.buttons[static_cast<size_t>(Action::Run)] = "runBtn";
-    m.buttons[static_cast<size_t>(Action::Hint)] = "hintBtn";
+    for (const phapp::HudKeyButton& b : phapp::kHudKeyButtons)
+        for (size_t a = 0; a < kActionCount; ++a)
+            if (kActionNames[a] == b.action) m.buttons[a] = std::string(b.button);
     return m;
 }
 

@@ -1,0 +1,26 @@
+// The HUD buttons the desktop game's keys press by default, by object name. Kept apart from the
+// key table (which needs SDL) so that the content checker can make sure each one is a button of
+// the gameplay HUD.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace phapp {
+
+struct HudKeyButton {
+    std::string_view action;  // the settings-file name of the action ("pause", "interact", ...)
+    std::string_view button;  // the HUD object the key presses
+};
+
+inline constexpr std::array<HudKeyButton, 4> kHudKeyButtons = {{
+    {"pause", "pauseBtn"},
+    {"interact", "interactButton"},
+    {"run", "RunButton"},
+    {"hint", "hintButton"},
+}};
+
+// The scene whose HUD the keys press into.
+inline constexpr std::string_view kHudKeyScene = "GamePlay";
+
+}  // namespace phapp
