@@ -255,9 +255,17 @@ ph::GameObject* AnyObject(ph::World& world, const std::string& name) {
 class Runner {
   public:
     Runner(ph::World& world, const Scenario& sc, const std::function<void()>& frame)
-        : world_(world), sc_(sc), frame_(frame) {
+        : world_(world), sc_(sc), frame_(frame), keptLines_(world.trace().keepsLines()) {
         world_.trace().setKeepLines(true);
     }
+    // The lines were kept for the steps' expectations only: a run that goes on after the scenario
+    // must not keep growing them.
+    ~Runner() {
+        world_.trace().setKeepLines(keptLines_);
+        if (!keptLines_) world_.trace().clearLines();
+    }
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
     int run(std::ostream& err) {
         const auto& steps = sc_.steps->steps;
@@ -553,6 +561,7 @@ class Runner {
     const Scenario& sc_;
     const std::function<void()>& frame_;
     std::vector<json> parsed_;
+    bool keptLines_;
 };
 
 }  // namespace

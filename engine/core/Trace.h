@@ -60,6 +60,7 @@ class Trace {
     void removeSink(int id);
     // Keep every line in memory (tests, scenario `expect`).
     void setKeepLines(bool keep) { keep_ = keep; }
+    bool keepsLines() const { return keep_; }
     const std::vector<std::string>& lines() const { return lines_; }
     void clearLines() { lines_.clear(); }
 
