@@ -102,6 +102,11 @@ void Interactable::Start() {
         if (HUD* hud = Hud()) interactionBtn = hud->interactButton;
 }
 
+void Interactable::offerInteractionButton() {
+    HUD::LabelButton(interactionBtn, interactionLabel());
+    SetActive(interactionBtn, true);
+}
+
 ph::Button* Interactable::interactionButton() const {
     ph::GameObject* btn = interactionBtn.get();
     return btn ? btn->GetComponent<ph::Button>() : nullptr;
@@ -134,7 +139,7 @@ void Interactable::OnTriggerEnter(ph::Collider& other) {
     if (!other.gameObject().CompareTag(Constant::TAG::PLAYER_CAM)) return;
     playerCam = &other.gameObject();
     SetActive(collectCanvas, true);
-    SetActive(interactionBtn, true);
+    offerInteractionButton();
     addButtonListener(true);
 }
 

@@ -78,6 +78,11 @@ class Interactable : public ph::Behaviour, public PickableItem {
     void OnTriggerExit(ph::Collider& other) override;
     void OnDisable() override;
 
+    // What the interaction button says while this object serves it.
+    virtual const char* interactionLabel() const { return kPickLabel; }
+    static constexpr const char* kPickLabel = "Pick up";
+    // Labels the interaction button for this object and shows it.
+    void offerInteractionButton();
     // The Button on interactionBtn, or none.
     ph::Button* interactionButton() const;
     // Adds this object's onCollection to the button's clicks (after removing every code listener

@@ -109,7 +109,7 @@ void ChairWithPin::OnRotateComplete() {
         if (ph::GameObject* btn = interactionBtn.get())
             if (ph::Transform* parent = btn->transform().parent())
                 parent->gameObject().SetActive(true);
-    SetActive(interactionBtn, true);
+    offerInteractionButton();
     addButtonListener(false);
     onOffer();
     // The guided turn is over: a player who cannot place here is not left standing still.
@@ -372,7 +372,7 @@ void ToolPlacer::OnTriggerEnter(ph::Collider& other) {
     if (!itemAvailable()) return;
     playerCam = &other.gameObject();
     SetActive(collectCanvas, true);
-    SetActive(interactionBtn, true);
+    offerInteractionButton();
     addButtonListener(true);
 }
 

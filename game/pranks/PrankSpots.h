@@ -30,6 +30,7 @@ class ChairWithPin : public Interactable {
     ph::Ref<ph::GameObject> ForwardArrows;     // level 1: guide arrows pointing forward, hidden
     ph::Ref<ph::GameObject> blanketObject;     // level 3: shown after placement
 
+    const char* interactionLabel() const override { return "Prank"; }
     void Start() override;
     void OnTriggerEnter(ph::Collider& other) override;
     void OnTriggerExit(ph::Collider& other) override;
@@ -172,6 +173,7 @@ class ToolPlacer : public Interactable {
     bool canPlaceMultipleTime = false;
     bool isToolPlaced = false;
 
+    const char* interactionLabel() const override { return "Use"; }
     void OnTriggerEnter(ph::Collider& other) override;
     void OnTriggerExit(ph::Collider& other) override;
     void onCollection() override;
@@ -192,6 +194,7 @@ class BottleMixing : public Interactable {
     bool mixed = false;
 
     bool getMixedBool() const { return mixed; }
+    const char* interactionLabel() const override { return "Mix"; }
     void Start() override;
     void onCollection() override;
     void RotateObject();

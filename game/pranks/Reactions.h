@@ -235,6 +235,7 @@ class VandalizeFloor : public Interactable {
     ph::Ref<ph::GameObject> vandelize;
     ph::Ref<ph::GameObject> missTReaction;
 
+    const char* interactionLabel() const override { return "Paint"; }
     void onCollection() override;
     void LevelComplete();
 };

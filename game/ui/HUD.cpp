@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Application.h"
+#include "engine/ui/Graphics.h"
 #include "game/characters/DoorManual.h"
 #include "game/core/Constant.h"
 #include "game/core/GameParts.h"
@@ -510,6 +511,7 @@ void HUD::hideDoorOpenTutorial() {
 void HUD::showDoorOpenButton(DoorManual* pCurrDoor) {
     currentDoor_ = pCurrDoor;
     if (Constant::CurrLevel == 1) return;
+    LabelButton(interactButton, kOpenLabel);
     SetActive(interactButton, true);
     SetActive(doorCloseBtn, false);
 }
@@ -557,7 +559,14 @@ void HUD::HideDoorCloseBtn() {
     SetActive(doorCloseBtn, false);
 }
 
+void HUD::LabelButton(const ph::Ref<ph::GameObject>& button, std::string_view text) {
+    ph::GameObject* b = button.get();
+    ph::Text* label = b ? b->GetComponentInChildren<ph::Text>(true) : nullptr;
+    if (label) label->text = std::string(text);
+}
+
 void HUD::ShowPickingBtn() {
+    LabelButton(interactButton, kSearchLabel);
     SetActive(interactButton, true);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -131,6 +132,11 @@ class HUD : public ph::Behaviour {
     void ShowDoorCloseBtn();
     void HideDoorCloseBtn();
     void ShowPickingBtn();
+    // Sets the text of the first label under a button (inactive ones included); a button
+    // without one keeps its look.
+    static void LabelButton(const ph::Ref<ph::GameObject>& button, std::string_view text);
+    static constexpr const char* kOpenLabel = "Open";      // the button opens a door
+    static constexpr const char* kSearchLabel = "Search";  // the player searches where he stands
     void HidePickBtn();
     void ShowDoorlockPopUp();
     void HideDoorlockrPopUp();

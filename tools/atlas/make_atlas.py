@@ -159,6 +159,20 @@ SPRITES = [
     # A rounded card for panels and buttons, drawn sliced: its 16 px corners keep their shape at
     # any size (the border, in px: left, top, right, bottom).
     ("panel", rounded(0.02, 0.02, 0.98, 0.98, 0.2), (16, 16, 16, 16)),
+    # More item icons: a tool for the levels' general-purpose item (a screwdriver: handle,
+    # ferrule, shaft, tip), a toy plane seen from above (fuselage, wings, tail) and a slice of
+    # cake (sponge, cream layer, cherry).
+    ("tool", union(rounded(0.14, 0.62, 0.44, 0.86, 0.08), box(0.4, 0.7, 0.48, 0.78),
+                   segment(0.46, 0.74, 0.82, 0.38, 0.035),
+                   polygon([(0.8, 0.33), (0.88, 0.25), (0.9, 0.3), (0.85, 0.4)]))),
+    ("plane", union(rounded(0.44, 0.08, 0.56, 0.9, 0.06),
+                    polygon([(0.08, 0.5), (0.44, 0.34), (0.56, 0.34), (0.92, 0.5), (0.92, 0.56),
+                             (0.56, 0.5), (0.44, 0.5), (0.08, 0.56)]),
+                    polygon([(0.3, 0.86), (0.44, 0.78), (0.56, 0.78), (0.7, 0.86), (0.7, 0.9),
+                             (0.3, 0.9)]))),
+    ("cake", union(minus(polygon([(0.12, 0.86), (0.12, 0.5), (0.86, 0.34), (0.86, 0.86)]),
+                         box(0.0, 0.6, 1.0, 0.66)),
+                   disc(0.62, 0.3, 0.08))),
 ]
 
 
