@@ -2,8 +2,6 @@
 // agents walking through World::step (around walls, stopping, refusing, halting, warping).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -12,6 +10,7 @@
 #include "engine/data/Content.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "tests/ScratchDir.h"
 
 using namespace ph;
 
@@ -116,13 +115,6 @@ std::string AgentJson(const std::string& name, Vec3 at, const std::string& field
       << R"(], "components": [{"type": "NavMeshAgent")" << (fields.empty() ? "" : ", ") << fields
       << "}]}";
     return s.str();
-}
-
-std::filesystem::path FreshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("ph_nav_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    return dir;
 }
 
 // ---------------------------------------------------------------- paths and nearest points
@@ -290,7 +282,8 @@ TEST(NavBake, ASceneWithoutSolidGeometryHasNoMeshAndNoError) {
 // ---------------------------------------------------------------- cache, settings and dump
 
 TEST(NavBake, SecondBakeOfTheSameInputComesFromTheCache) {
-    const auto dir = FreshDir("cache");
+    const phtest::ScratchDir scratch{"ph-nav-cache"};
+    const auto dir = scratch / "navmesh";
     World w;
     NavMesh& mesh = w.subsystem<NavMesh>();
     mesh.setCacheDirectory(dir.string());
@@ -317,7 +310,6 @@ TEST(NavBake, SecondBakeOfTheSameInputComesFromTheCache) {
     EXPECT_FALSE(mesh.lastBake().fromCache);
     ASSERT_TRUE(BakeHouse(mesh));
     EXPECT_TRUE(mesh.lastBake().fromCache) << "and written again";
-    std::filesystem::remove_all(dir);
 }
 
 TEST(NavBake, SettingsComeFromDataAndBadValuesFallBackToDefaults) {
@@ -342,7 +334,8 @@ TEST(NavBake, DumpWritesBothGroupsAsObj) {
     World w;
     NavMesh& mesh = w.subsystem<NavMesh>();
     ASSERT_TRUE(BakeHouse(mesh));
-    const auto file = FreshDir("dump").string() + ".obj";
+    const phtest::ScratchDir scratch{"ph-nav-dump"};
+    const std::string file = scratch.file("mesh.obj");
     ASSERT_TRUE(mesh.DumpObj(file));
 
     std::ifstream in(file);
@@ -378,7 +371,6 @@ TEST(NavBake, DumpWritesBothGroupsAsObj) {
     EXPECT_EQ(faces["navmesh"], mesh.lastBake().polygons);
     EXPECT_EQ(faces["colliders"], mesh.lastBake().inputTriangles);
     EXPECT_LE(maxIndex, vertices) << "every face names a written vertex";
-    std::filesystem::remove(file);
     EXPECT_FALSE(mesh.DumpObj("/nonexistent-dir/navmesh.obj"));
 }
 
