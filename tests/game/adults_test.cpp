@@ -23,6 +23,8 @@ using ph::Vec3;
 
 namespace {
 
+using gametest::PrintTo;
+
 // Far from Mom and her route: out of her sight.
 constexpr Vec3 kAway{15, 0, -15};
 
@@ -507,7 +509,7 @@ TEST_P(GiveUp, TheAdultGivesUpWhenThePlayerIsLostOrOutOfRange) {
     EXPECT_EQ(brain->isAlert(), !c.givesUp);
     if (!c.givesUp) return;
     EXPECT_EQ(brain->aiState(), AIState::Default);
-    EXPECT_FLOAT_EQ(agent->speed, NeighbourController::normalSpeed);
+    EXPECT_FLOAT_EQ(agent->speed, 1.5f) << "m/s, the walk after giving up";
     EXPECT_TRUE(patrol->enabled());
     EXPECT_TRUE(moves().empty());
     placePlayer(kAway);
@@ -540,6 +542,7 @@ struct CatchCase {
     const char* name;
     bool canChase;
     bool table;
+    float distance;  // m between her and the player, held
     bool caught;
 };
 
@@ -549,8 +552,8 @@ TEST_P(Catch, WithinReachTheAdultCatchesWhatItSees) {
     const CatchCase& c = GetParam();
     loadAdults(c.canChase ? "" : R"(, "canChasePlayer": false)",
                c.table ? ",\n" + Box("Table", {0, 0.75f, 0.6f}, {2, 1.5f, 0.1f}) : "");
-    agent->setEnabled(false);  // held in place (as when stunned): the distance stays 1.2 m
-    placePlayer({0, 0, 1.2f});
+    agent->setEnabled(false);  // held in place (as when stunned): the distance stays as set
+    placePlayer({0, 0, c.distance});
     alertOn();
     run(0.5);
     EXPECT_EQ(brain->aiState(), c.caught ? AIState::Caught : AIState::Chasing);
@@ -568,9 +571,14 @@ TEST_P(Catch, WithinReachTheAdultCatchesWhatItSees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adults, Catch,
-                         ::testing::Values(CatchCase{"InTheOpen", true, false, true},
-                                           CatchCase{"BehindATable", true, true, false},
-                                           CatchCase{"NoChaseNeedsNoRay", false, true, true}),
+                         ::testing::Values(CatchCase{"InTheOpen", true, false, 1.2f, true},
+                                           // The reach is 1.5 m: probed on both sides of it.
+                                           CatchCase{"JustWithinReach", true, false, 1.45f, true},
+                                           CatchCase{"JustOutOfReach", true, false, 1.6f, false},
+                                           CatchCase{"BehindATable", true, true, 1.2f, false},
+                                           CatchCase{"NoChaseNeedsNoRay", false, true, 1.2f, true},
+                                           CatchCase{"NoChaseJustOutOfReach", false, true, 1.6f,
+                                                     false}),
                          gametest::CaseName());
 
 TEST_F(Adults, TheChaseRunsTheAdultToThePlayerAndCatchesHim) {
@@ -578,7 +586,7 @@ TEST_F(Adults, TheChaseRunsTheAdultToThePlayerAndCatchesHim) {
     placePlayer({0, 0, 5});
     run(0.5);
     ASSERT_TRUE(brain->isAlert());
-    EXPECT_FLOAT_EQ(agent->speed, NeighbourController::chaseSpeed);
+    EXPECT_FLOAT_EQ(agent->speed, 1.85f) << "m/s, the chase";
     run(4);
     EXPECT_EQ(brain->aiState(), AIState::Caught);
     EXPECT_EQ(count({"\"kind\":\"enemy_state\"", "\"state\":\"LevelEndYelling\""}), 1);
