@@ -106,6 +106,10 @@ class Adults : public gametest::GameWorld {
     void loadAdults(const std::string& momController = "", const std::string& extra = "",
                     Vec3 player = kAway) {
         load(Scene(momController, extra, player));
+        bindAdults();
+    }
+    // Mom's parts in the scene just loaded; every component started, the trace cleared.
+    void bindAdults() {
         ASSERT_TRUE(w.subsystem<ph::NavMesh>().isBaked());
         mom = find("Mom");
         patrol = mom->GetComponent<WayPointMovement>();
@@ -115,6 +119,7 @@ class Adults : public gametest::GameWorld {
         agent = mom->GetComponent<ph::NavMeshAgent>();
         animator = mom->GetComponent<ph::Animator>();
         player_ = find("Player");
+        route.clear();
         for (const char* n : {"WP0", "WP1", "WP2"})
             route.emplace_back(find(n)->GetComponent<WayPoint>());
         w.step(gametest::kFrame);  // every component has started
@@ -591,6 +596,51 @@ TEST_F(Adults, TheChaseRunsTheAdultToThePlayerAndCatchesHim) {
     EXPECT_EQ(brain->aiState(), AIState::Caught);
     EXPECT_EQ(count({"\"kind\":\"enemy_state\"", "\"state\":\"LevelEndYelling\""}), 1);
 }
+
+// ---------------------------------------------------------------- one level after another
+
+struct NextLevelCase {
+    const char* name;
+    bool won;  // how the level before ended: won, or lost to a catch
+};
+
+class NextLevel : public Adults, public ::testing::WithParamInterface<NextLevelCase> {};
+
+// The level-outcome flag a win or a loss raises outlives the scene: the next level's HUD clears
+// it at its start, or that level's adults would be blind from the first frame.
+TEST_P(NextLevel, StartsUndecidedAndItsAdultSeesAndCatches) {
+    const NextLevelCase& c = GetParam();
+    addGamePlay(Scene("", "", kAway));
+    startLevel(1, 1);
+    bindAdults();
+    if (c.won) {
+        HUD::Instance->ShowLevelWin();
+    } else {
+        agent->setEnabled(false);
+        placePlayer({0, 0, 1.2f});
+        alertOn();
+        run(0.5);
+        ASSERT_EQ(brain->aiState(), AIState::Caught);
+    }
+    ASSERT_TRUE(Constant::LevelWinFailDone) << "the level has ended";
+
+    startLevel(1, c.won ? 2 : 1);  // the next level, or the lost one again
+    bindAdults();
+    EXPECT_FALSE(Constant::LevelWinFailDone);
+    EXPECT_FALSE(HUD::Instance->isLevelDecided());
+    placePlayer({0, 0, 5});
+    run(0.5);
+    EXPECT_EQ(alerts(), 1) << "she sees him";
+    run(4);
+    EXPECT_EQ(brain->aiState(), AIState::Caught);
+    EXPECT_EQ(count({"\"kind\":\"progression\"", "\"status\":\"fail\""}), 1)
+        << "and her catch fails this level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Adults, NextLevel,
+                         ::testing::Values(NextLevelCase{"AfterAWin", true},
+                                           NextLevelCase{"AfterALoss", false}),
+                         gametest::CaseName());
 
 TEST_F(Adults, ChaseVoicesSpeakWhenAChaseStartsAndWhenItEnds) {
     auto& clips = w.subsystem<ph::AudioLibrary>();
