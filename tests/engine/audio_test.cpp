@@ -21,8 +21,10 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/data/Content.h"
 #include "tests/ScratchDir.h"
+#include "tests/TraceCount.h"
 
 using namespace ph;
+using phtest::Logged;
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,16 +51,6 @@ std::vector<nlohmann::json> Sounds(World& w) {
         if (j["kind"] == "sound") out.push_back(j);
     }
     return out;
-}
-
-bool Logged(World& w, const std::string& level, const std::string& fragment) {
-    for (const auto& line : w.trace().lines()) {
-        auto j = nlohmann::json::parse(line);
-        if (j["kind"] == "log" && j["level"] == level &&
-            j["text"].get<std::string>().find(fragment) != std::string::npos)
-            return true;
-    }
-    return false;
 }
 
 // A world with one object "Radio" carrying a source whose clip lasts one second.

@@ -24,6 +24,19 @@ constexpr double kFrame = 1.0 / 60.0;
 
 using phtest::CountTraceLines;
 
+// The adults' animator with the one parameter the game's parts write ("State"), one state.
+constexpr const char* kAdultController = R"({
+  "parameters": [{"name": "State", "type": "int"}],
+  "defaultState": "Idle",
+  "states": [{"name": "Idle", "length": 1, "loop": true}]
+})";
+
+// A point as a scene file writes it: [x, y, z].
+inline std::string JsonVec(ph::Vec3 v) {
+    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
+           "]";
+}
+
 class GameWorld : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -80,6 +93,10 @@ class GameWorld : public ::testing::Test {
         return nullptr;
     }
     int count(std::initializer_list<std::string_view> pieces) { return CountTraceLines(w, pieces); }
+    // Game time of the first trace line holding every piece, -1 when none.
+    double timeOf(std::initializer_list<std::string_view> pieces) {
+        return phtest::TraceTime(w, pieces);
+    }
 
     ph::World w;
     std::shared_ptr<ph::ContentLibrary> lib_;

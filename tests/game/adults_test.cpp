@@ -23,34 +23,24 @@ using ph::Vec3;
 
 namespace {
 
+using gametest::JsonVec;
 using gametest::PrintTo;
 
 // Far from Mom and her route: out of her sight.
 constexpr Vec3 kAway{15, 0, -15};
 
-constexpr const char* kAdultController = R"({
-  "parameters": [{"name": "State", "type": "int"}],
-  "defaultState": "Idle",
-  "states": [{"name": "Idle", "length": 1, "loop": true}]
-})";
-
 // One waypoint: tagged, with its switched-off arrival volume.
 std::string WayPointJson(const std::string& name, Vec3 p, const std::string& fields) {
-    return R"({"name": ")" + name + R"(", "tag": "WayPoint", "position": [)" + std::to_string(p.x) +
-           ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
-           R"(], "components": [{"type": "WayPoint")" + fields +
+    return R"({"name": ")" + name + R"(", "tag": "WayPoint", "position": )" + JsonVec(p) +
+           R"(, "components": [{"type": "WayPoint")" + fields +
            R"(}, {"type": "BoxCollider", "isTrigger": true, "enabled": false,
               "size": [1, 3, 1], "center": [0, 1.5, 0]}]})";
 }
 
 // A solid box; a movable one blocks rays but not the navigation mesh (the adult walks through).
 std::string Box(const std::string& name, Vec3 p, Vec3 size, bool movable = false) {
-    auto v = [](Vec3 a) {
-        return "[" + std::to_string(a.x) + ", " + std::to_string(a.y) + ", " + std::to_string(a.z) +
-               "]";
-    };
-    return R"({"name": ")" + name + R"(", "position": )" + v(p) +
-           R"(, "components": [{"type": "BoxCollider", "size": )" + v(size) +
+    return R"({"name": ")" + name + R"(", "position": )" + JsonVec(p) +
+           R"(, "components": [{"type": "BoxCollider", "size": )" + JsonVec(size) +
            (movable ? R"(, "movable": true)" : "") + "}]}";
 }
 
@@ -62,9 +52,8 @@ std::string Scene(const std::string& momController, const std::string& extraObje
   {"name": "HUD", "tag": "HUD", "components": [{"type": "HUD",
      "LevelFailScreen": {"ref": "HUD/Fail"}}], "children": [{"name": "Fail", "active": false}]},
   {"name": "Camera", "tag": "MainCamera", "position": [3, 1.6, -4]},
-  {"name": "Player", "tag": "Player", "position": [)" +
-           std::to_string(player.x) + ", " + std::to_string(player.y) + ", " +
-           std::to_string(player.z) + R"(], "components": [{"type": "CapsuleCollider",
+  {"name": "Player", "tag": "Player", "position": )" +
+           JsonVec(player) + R"(, "components": [{"type": "CapsuleCollider",
      "movable": true, "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]},
   {"name": "Mom", "tag": "Enemy", "components": [
      {"type": "NavMeshAgent", "radius": 0.3, "acceleration": 50, "angularSpeed": 720},
@@ -101,7 +90,8 @@ class Adults : public gametest::GameWorld {
   protected:
     void SetUp() override {
         GameWorld::SetUp();
-        ASSERT_TRUE(ph::AnimationLibrary::of(w).addController("Adult", kAdultController).empty());
+        ASSERT_TRUE(
+            ph::AnimationLibrary::of(w).addController("Adult", gametest::kAdultController).empty());
     }
     void loadAdults(const std::string& momController = "", const std::string& extra = "",
                     Vec3 player = kAway) {
@@ -142,15 +132,6 @@ class Adults : public gametest::GameWorld {
     void alertOn() {
         find("Sight")->GetComponent<LineOfSight>()->playerTransform = player_;
         brain->Alert(player_);
-    }
-    // Game time of the first trace line holding every piece, -1 when none.
-    double timeOf(std::initializer_list<std::string_view> pieces) {
-        for (const std::string& line : w.trace().lines()) {
-            bool all = true;
-            for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
-            if (all) return std::stod(line.substr(line.find("\"t\":") + 4));
-        }
-        return -1;
     }
 
     ph::GameObject* mom = nullptr;
