@@ -1,47 +1,28 @@
 // Scenarios through the simulator: every shipped scenario holds, a failed expectation exits 1
 // naming the step, malformed files exit 2 naming the step and field.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
+
+#include "tests/app/SimRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string err;
-};
-
-Result RunSim(const std::string& args, const fs::path& scratch) {
-    fs::path errFile = scratch / "stderr";
-    std::string cmd = std::string(PH_SIM_PATH) + " " + args + " >/dev/null 2>" + errFile.string();
-    int status = std::system(cmd.c_str());
-    std::ifstream in(errFile);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
-}
+using phtest::RunSim;
+using phtest::SimRun;
 
 class Scenarios : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ph-scn-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     fs::path write(const std::string& text) {
         fs::path p = dir_ / "scenario.json";
         std::ofstream(p) << text;
         return p;
     }
-    fs::path dir_;
+    phtest::ScratchDir dir_{"ph-scn"};
 };
 
 TEST_F(Scenarios, EveryShippedScenarioHolds) {
@@ -49,7 +30,7 @@ TEST_F(Scenarios, EveryShippedScenarioHolds) {
     for (auto& entry : fs::directory_iterator(fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios")) {
         if (entry.path().extension() != ".json") continue;
         ++count;
-        Result r = RunSim("--scenario " + entry.path().string(), dir_);
+        SimRun r = RunSim("--scenario " + entry.path().string(), dir_);
         EXPECT_EQ(r.code, 0) << entry.path() << "\n" << r.err;
     }
     EXPECT_GT(count, 0);
@@ -65,7 +46,7 @@ struct Case {
 class ScenarioOutcome : public Scenarios, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ScenarioOutcome, ExitCodeAndMessage) {
-    Result r = RunSim("--scenario " + write(GetParam().text).string(), dir_);
+    SimRun r = RunSim("--scenario " + write(GetParam().text).string(), dir_);
     EXPECT_EQ(r.code, GetParam().code) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
 }

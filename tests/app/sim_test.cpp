@@ -1,8 +1,6 @@
 // prankhouse-sim run as a program: determinism, exit codes, prefs and the data folder, and the
 // shipped content.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,47 +8,20 @@
 #include <sstream>
 
 #include "engine/data/Content.h"
+#include "tests/app/SimRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SimRun {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using phtest::SimRun;
+using phtest::Slurp;
 
 // A scratch folder per test, removed afterwards.
 class Sim : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ph-sim-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    SimRun run(const std::string& args) {
-        fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        std::string cmd =
-            std::string(PH_SIM_PATH) + " " + args + " >" + out.string() + " 2>" + err.string();
-        int status = std::system(cmd.c_str());
-        SimRun r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
-    fs::path dir_;
+    SimRun run(const std::string& args) { return phtest::RunSim(args, dir_); }
+    phtest::ScratchDir dir_{"ph-sim"};
 };
 
 TEST_F(Sim, SameSeedAndOptionsGiveByteIdenticalTraces) {

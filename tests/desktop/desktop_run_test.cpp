@@ -25,6 +25,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/ui/Layout.h"
+#include "tests/ScratchDir.h"
 #include "tests/desktop/PngReader.h"
 
 extern char** environ;
@@ -100,12 +101,6 @@ class DesktopRun : public ::testing::Test {
     void SetUp() override {
         if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
         ASSERT_NE(pid_, 0) << "Xvfb did not start";
-        dir_ = fs::temp_directory_path() / ("prankhouse-desktop-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
 
     std::string env() const {
@@ -156,7 +151,7 @@ class DesktopRun : public ::testing::Test {
     static inline pid_t pid_ = 0;
     int runs_ = 0;
     static inline std::string display_;
-    fs::path dir_;
+    phtest::ScratchDir dir_{"prankhouse-desktop"};
 };
 
 struct Area {

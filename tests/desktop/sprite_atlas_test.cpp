@@ -1,13 +1,13 @@
 // The HUD's sprite atlas: the shipped one has every sprite the HUD names, and a broken one is
 // refused with the file and the field.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/desktop/Png.h"
 #include "app/desktop/SpriteAtlas.h"
+#include "tests/ScratchDir.h"
 
 namespace phdesk {
 namespace {
@@ -49,19 +49,12 @@ void PrintTo(const BadAtlas& c, std::ostream* os) {
 class DesktopSpriteAtlasBad : public ::testing::TestWithParam<BadAtlas> {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("prankhouse-atlas-" + std::to_string(getpid()) + "-" + GetParam().label);
-        fs::create_directories(dir_);
         // A valid 4 x 4 image, so only the index is at fault.
         std::string error;
         ASSERT_TRUE(
             WritePng((dir_ / "a.png").string(), 4, 4, std::vector<uint8_t>(64, 255), error));
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    phtest::ScratchDir dir_{"prankhouse-atlas"};
 };
 
 TEST_P(DesktopSpriteAtlasBad, IsRefusedNamingTheFileAndField) {

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
+#include "tests/TraceCount.h"
 
 using namespace ph;
 
@@ -94,11 +95,7 @@ struct AnimFixture {
         for (int i = 0; i < n; ++i) world.step(kFrame);
     }
     std::string state() const { return animator->GetCurrentAnimatorStateInfo(0).name; }
-    bool traced(const std::string& needle) {
-        for (const auto& l : world.trace().lines())
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(std::string_view needle) { return phtest::TraceHas(world, {needle}); }
 };
 
 struct TransitionCase {
@@ -268,10 +265,8 @@ TEST(AnimatorController, FileFromTheContentFolderBindsThroughSceneData) {
     EXPECT_EQ(dad->speed, 2.0f);
     EXPECT_EQ(dad->GetCurrentAnimatorStateInfo(0).name, "Walk");
     EXPECT_EQ(w.Find("Ghost")->GetComponent<Animator>()->controller(), nullptr);
-    bool named = false;
-    for (const auto& l : w.trace().lines())
-        named |= l.find("animators/Missing.json") != std::string::npos;
-    EXPECT_TRUE(named) << "the missing file is named in the log";
+    EXPECT_TRUE(phtest::TraceHas(w, {"animators/Missing.json"}))
+        << "the missing file is named in the log";
 }
 
 struct BadControllerCase {

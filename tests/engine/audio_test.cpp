@@ -20,8 +20,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/data/Content.h"
+#include "tests/ScratchDir.h"
+#include "tests/TraceCount.h"
 
 using namespace ph;
+using phtest::Logged;
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,16 +51,6 @@ std::vector<nlohmann::json> Sounds(World& w) {
         if (j["kind"] == "sound") out.push_back(j);
     }
     return out;
-}
-
-bool Logged(World& w, const std::string& level, const std::string& fragment) {
-    for (const auto& line : w.trace().lines()) {
-        auto j = nlohmann::json::parse(line);
-        if (j["kind"] == "log" && j["level"] == level &&
-            j["text"].get<std::string>().find(fragment) != std::string::npos)
-            return true;
-    }
-    return false;
 }
 
 // A world with one object "Radio" carrying a source whose clip lasts one second.
@@ -266,18 +259,13 @@ void WriteWav(const fs::path& path, int bits, int channels, const std::vector<in
 class ClipTable : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '_');
-        dir = fs::temp_directory_path() / ("ph-clips-" + test);
-        fs::remove_all(dir);
         fs::create_directories(dir / "audio");
         WriteWav(dir / "audio/good.wav", 16, 2, {16384, 0, -32768, -32768, 0, 0, 0, 0});
         WriteWav(dir / "audio/low.wav", 8, 1, {192, 64});
         WriteWav(dir / "audio/deep.wav", 24, 1, {0, 0});
         std::ofstream(dir / "audio/junk.wav") << "not audio at all";
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    phtest::ScratchDir dir{"ph-clips"};
 };
 
 TEST_F(ClipTable, WavFilesAreReadAsMonoWithTheirLength) {
@@ -398,18 +386,16 @@ TEST(ShippedClips, TheGamesClipTableLoadsCleanly) {
 class SdlDisk : public ::testing::Test {
   protected:
     void SetUp() override {
-        file =
-            fs::temp_directory_path() /
-            ("ph-disk-audio-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
-        fs::remove(file);
+        file = scratch / "mixed.raw";
         for (auto& [name, saved] : env_)
             if (const char* v = getenv(name)) saved = v;
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
         std::string error;
         auto backend = SdlMixerBackend::open({22050, 1, 512, 8}, &error);
-        if (!backend) GTEST_SKIP() << "SDL's disk audio driver cannot open: " << error;
+        // The disk driver is part of every SDL the setup installs: a back end that cannot open
+        // on it is broken, and a broken back end must not pass as a skipped test.
+        ASSERT_NE(backend, nullptr) << "SDL's disk audio driver cannot open: " << error;
         sdl = backend.get();
         w.subsystem<AudioSystem>().setBackend(std::move(backend));
         src = w.CreateGameObject("Speaker")->AddComponent<AudioSource>();
@@ -417,8 +403,6 @@ class SdlDisk : public ::testing::Test {
     }
     void TearDown() override {
         w.subsystem<AudioSystem>().setBackend(nullptr);  // closes the device
-        std::error_code ec;
-        fs::remove(file, ec);
         // Later tests in this process get the audio driver they would have had.
         for (auto& [name, saved] : env_) {
             if (saved) {
@@ -462,8 +446,9 @@ class SdlDisk : public ::testing::Test {
 
     std::pair<const char*, std::optional<std::string>> env_[2] = {{"SDL_AUDIODRIVER", {}},
                                                                   {"SDL_DISKAUDIOFILE", {}}};
-    World w;
+    phtest::ScratchDir scratch{"ph-disk-audio"};
     fs::path file;
+    World w;
     SdlMixerBackend* sdl = nullptr;
     AudioSource* src = nullptr;
 };

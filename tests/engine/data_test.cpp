@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/data/Content.h"
+#include "tests/ScratchDir.h"
 #include "tests/engine/TestComponents.h"
 
 using namespace ph;
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Data, BadData, ::testing::ValuesIn(kBadCases),
 
 TEST(Data, BuildListNamingAMissingSceneIsAnError) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("ph-data-" + std::to_string(::getpid()));
+    const phtest::ScratchDir dir{"ph-data"};
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json") << R"({"scenes": ["Here", "Gone"]})";
     std::ofstream(dir / "scenes" / "Here.json") << R"({"objects": []})";
@@ -145,7 +146,6 @@ TEST(Data, BuildListNamingAMissingSceneIsAnError) {
     EXPECT_EQ(errors[0].field, "scenes[1]");
     EXPECT_NE(errors[0].message.find("unknown scene 'Gone'"), std::string::npos);
     EXPECT_EQ(lib.buildList(), std::vector<std::string>{"Here"});
-    fs::remove_all(dir);
 }
 
 TEST(Data, ATemplateCopyReachesTheLoadedSceneThroughAnAbsolutePath) {

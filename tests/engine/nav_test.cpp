@@ -2,8 +2,6 @@
 // agents walking through World::step (around walls, stopping, refusing, halting, warping).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -12,8 +10,11 @@
 #include "engine/data/Content.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "tests/ScratchDir.h"
+#include "tests/TraceCount.h"
 
 using namespace ph;
+using phtest::TraceHas;
 
 namespace {
 
@@ -58,12 +59,6 @@ float PathLength(const std::vector<Vec3>& corners) {
     float len = 0;
     for (size_t i = 1; i < corners.size(); ++i) len += Distance(corners[i - 1], corners[i]);
     return len;
-}
-
-bool TraceHas(World& w, const std::string& a, const std::string& b = "") {
-    for (const std::string& line : w.trace().lines())
-        if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return true;
-    return false;
 }
 
 std::string BoxJson(const std::string& name, const Box& b, const std::string& extra = "") {
@@ -116,13 +111,6 @@ std::string AgentJson(const std::string& name, Vec3 at, const std::string& field
       << R"(], "components": [{"type": "NavMeshAgent")" << (fields.empty() ? "" : ", ") << fields
       << "}]}";
     return s.str();
-}
-
-std::filesystem::path FreshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("ph_nav_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    return dir;
 }
 
 // ---------------------------------------------------------------- paths and nearest points
@@ -231,7 +219,7 @@ TEST_P(Gathering, OnlyStaticSolidCollidersAreBaked) {
     ASSERT_TRUE(nw.mesh().isBaked());
     EXPECT_EQ(nw.mesh().lastBake().inputTriangles,
               12 * static_cast<int>(kHouse.size()) + c.extraTriangles);
-    EXPECT_TRUE(TraceHas(nw.w, "\"kind\":\"navmesh\""));
+    EXPECT_TRUE(TraceHas(nw.w, {"\"kind\":\"navmesh\""}));
 }
 
 const Box kCrate{{-3, 0.5f, -6}, {1, 1, 1}};
@@ -282,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Nav, Doors, ::testing::ValuesIn(kDoorCases),
 TEST(NavBake, ASceneWithoutSolidGeometryHasNoMeshAndNoError) {
     NavWorld nw(BoxJson("Volume", kCrate, R"(, "isTrigger": true)"), {});
     EXPECT_FALSE(nw.mesh().isBaked());
-    EXPECT_FALSE(TraceHas(nw.w, "\"level\":\"error\""));
+    EXPECT_FALSE(TraceHas(nw.w, {"\"level\":\"error\""}));
     Vec3 hit;
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 5.0f));
 }
@@ -290,7 +278,8 @@ TEST(NavBake, ASceneWithoutSolidGeometryHasNoMeshAndNoError) {
 // ---------------------------------------------------------------- cache, settings and dump
 
 TEST(NavBake, SecondBakeOfTheSameInputComesFromTheCache) {
-    const auto dir = FreshDir("cache");
+    const phtest::ScratchDir scratch{"ph-nav-cache"};
+    const auto dir = scratch / "navmesh";
     World w;
     NavMesh& mesh = w.subsystem<NavMesh>();
     mesh.setCacheDirectory(dir.string());
@@ -317,7 +306,6 @@ TEST(NavBake, SecondBakeOfTheSameInputComesFromTheCache) {
     EXPECT_FALSE(mesh.lastBake().fromCache);
     ASSERT_TRUE(BakeHouse(mesh));
     EXPECT_TRUE(mesh.lastBake().fromCache) << "and written again";
-    std::filesystem::remove_all(dir);
 }
 
 TEST(NavBake, SettingsComeFromDataAndBadValuesFallBackToDefaults) {
@@ -335,14 +323,15 @@ TEST(NavBake, SettingsComeFromDataAndBadValuesFallBackToDefaults) {
     EXPECT_EQ(s.agentRadius, 0.5f);
     EXPECT_EQ(s.cellSize, 0.1f);
     EXPECT_EQ(s.agentHeight, 1.8f);
-    EXPECT_TRUE(TraceHas(w, "Nav: NavMeshSettings.cellSize", "\"level\":\"error\""));
+    EXPECT_TRUE(TraceHas(w, {"Nav: NavMeshSettings.cellSize", "\"level\":\"error\""}));
 }
 
 TEST(NavBake, DumpWritesBothGroupsAsObj) {
     World w;
     NavMesh& mesh = w.subsystem<NavMesh>();
     ASSERT_TRUE(BakeHouse(mesh));
-    const auto file = FreshDir("dump").string() + ".obj";
+    const phtest::ScratchDir scratch{"ph-nav-dump"};
+    const std::string file = scratch.file("mesh.obj");
     ASSERT_TRUE(mesh.DumpObj(file));
 
     std::ifstream in(file);
@@ -378,7 +367,6 @@ TEST(NavBake, DumpWritesBothGroupsAsObj) {
     EXPECT_EQ(faces["navmesh"], mesh.lastBake().polygons);
     EXPECT_EQ(faces["colliders"], mesh.lastBake().inputTriangles);
     EXPECT_LE(maxIndex, vertices) << "every face names a written vertex";
-    std::filesystem::remove(file);
     EXPECT_FALSE(mesh.DumpObj("/nonexistent-dir/navmesh.obj"));
 }
 
@@ -409,11 +397,11 @@ TEST_P(Walks, FollowTheCornersAndStopWithinTheStoppingDistance) {
     EXPECT_GE(agent.remainingDistance(), c.minRemaining) << "along the corners, not straight";
     EXPECT_TRUE(agent.hasPath());
     EXPECT_FALSE(agent.pathPending());
-    EXPECT_TRUE(TraceHas(nw.w, "\"op\":\"destination\"", "\"reachable\":true"));
+    EXPECT_TRUE(TraceHas(nw.w, {"\"op\":\"destination\"", "\"reachable\":true"}));
 
     float topSpeed = 0, lastRemaining = agent.remainingDistance();
     Vec3 last = nw.position();
-    for (int frame = 0; frame < 20 * 60 && !TraceHas(nw.w, "\"op\":\"arrived\""); ++frame) {
+    for (int frame = 0; frame < 20 * 60 && !TraceHas(nw.w, {"\"op\":\"arrived\""}); ++frame) {
         nw.w.step(kFrame);
         Vec3 now = nw.position();
         ASSERT_NEAR(now.y, c.baseOffset, 0.06f) << "on the floor plus the base offset";
@@ -424,7 +412,7 @@ TEST_P(Walks, FollowTheCornersAndStopWithinTheStoppingDistance) {
         lastRemaining = agent.remainingDistance();
         last = now;
     }
-    ASSERT_TRUE(TraceHas(nw.w, "\"op\":\"arrived\""));
+    ASSERT_TRUE(TraceHas(nw.w, {"\"op\":\"arrived\""}));
     EXPECT_LE(agent.remainingDistance(), c.stoppingDistance + 0.01f);
     EXPECT_GE(agent.remainingDistance(), c.stoppingDistance - 0.2f) << "stopped short, not at it";
     EXPECT_NEAR(topSpeed, agent.speed, 0.01f);
@@ -450,7 +438,7 @@ TEST(NavAgent, UnreachableDestinationIsInfinitelyFarAndTheAgentStays) {
     EXPECT_FALSE(agent.SetDestination(kVault));
     EXPECT_EQ(agent.remainingDistance(), std::numeric_limits<float>::infinity());
     EXPECT_FALSE(agent.hasPath());
-    EXPECT_TRUE(TraceHas(nw.w, "\"op\":\"destination\"", "\"reachable\":false"));
+    EXPECT_TRUE(TraceHas(nw.w, {"\"op\":\"destination\"", "\"reachable\":false"}));
     nw.run(1.0);
     EXPECT_EQ(nw.position(), start);
 
@@ -476,8 +464,8 @@ TEST_P(Refusals, DestinationIsRefusedWithAWarning) {
     EXPECT_FALSE(agent->hasPath()) << "leaving the mesh drops the path";
     EXPECT_FALSE(agent->SetDestination({0, 0, 3}));
     EXPECT_FALSE(agent->hasPath());
-    EXPECT_TRUE(TraceHas(nw.w, "SetDestination\\\" can only be called on an active agent",
-                         "\"level\":\"warning\""));
+    EXPECT_TRUE(TraceHas(nw.w, {"SetDestination\\\" can only be called on an active agent",
+                                "\"level\":\"warning\""}));
     nw.run(0.5);
     EXPECT_NEAR(go.transform().position().z, -3.0f, 1e-4f) << "a switched-off agent stays";
     c.makeFit(go);

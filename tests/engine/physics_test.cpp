@@ -9,8 +9,11 @@
 
 #include "engine/data/Content.h"
 #include "engine/physics/Physics.h"
+#include "tests/TraceCount.h"
 
 using namespace ph;
+using phtest::CountTraceLines;
+using phtest::TraceHas;
 
 namespace {
 
@@ -246,11 +249,7 @@ TEST_F(PhysicsTest, AHookThatThrowsIsLoggedAndTheOthersStillRun) {
     };
     steps(1);
     EXPECT_EQ(Count(TakeHooks(), "Visitor.Enter(Volume)"), 1u);
-    bool logged = false;
-    for (const std::string& l : w.trace().lines())
-        logged |=
-            l.find("PhysicsProbe.OnTriggerEnter on 'Volume' threw: boom") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(TraceHas(w, {"PhysicsProbe.OnTriggerEnter on 'Volume' threw: boom"}));
 }
 
 // Two volumes report the same visitor in one step; the first hook switches the visitor off and
@@ -301,10 +300,8 @@ TEST_F(PhysicsTest, TriggerTraceIsOffUntilAsked) {
     w.subsystem<PhysicsWorld>().setTraceTriggers(true);
     visitor->transform().setPosition({9, 0, 0});
     steps(1);
-    size_t traced = 0;
-    for (const std::string& l : w.trace().lines())
-        traced += l.find("\"kind\":\"trigger\"") != std::string::npos;
-    EXPECT_EQ(traced, 1u) << "only the exit, after the flag was set";
+    EXPECT_EQ(CountTraceLines(w, {"\"kind\":\"trigger\""}), 1)
+        << "only the exit, after the flag was set";
 }
 
 // ---------------------------------------------------------------- ray casts
@@ -655,10 +652,8 @@ TEST_F(PhysicsTest, CollidersFromSceneData) {
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 10, LayerMask::Only(6)));
     EXPECT_EQ(hit.gameObject->name(), "Player");
     EXPECT_NEAR(hit.distance, 1.7f, 1e-3f);
-    bool reported = false;
-    for (const std::string& l : w.trace().lines())
-        reported |= l.find("'Bad': MeshCollider.cone") != std::string::npos;
-    EXPECT_TRUE(reported) << "a malformed builder names the object and the field";
+    EXPECT_TRUE(TraceHas(w, {"'Bad': MeshCollider.cone"}))
+        << "a malformed builder names the object and the field";
 }
 
 TEST_F(PhysicsTest, NumbersThatAreNotFiniteAreLoggedAndKeptOut) {
@@ -673,11 +668,7 @@ TEST_F(PhysicsTest, NumbersThatAreNotFiniteAreLoggedAndKeptOut) {
     EXPECT_FALSE(Physics::Raycast({nan, 0, 0}, {0, 0, 1}, hit));
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, nan).empty());
     EXPECT_TRUE(TakeHooks().empty());
-    bool logged = false;
-    for (const std::string& l : w.trace().lines())
-        logged |= l.find("'Box': BoxCollider: its size or pose is not a finite number") !=
-                  std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(TraceHas(w, {"'Box': BoxCollider: its size or pose is not a finite number"}));
     box->size = {1, 1, 1};
     steps(1);
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << "back once the size is fixed";

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Content.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LipSync.h"
 #include "engine/render/Renderer.h"
+#include "tests/TraceCount.h"
 
 using namespace ph;
+using phtest::Logged;
 
 namespace {
 
@@ -26,16 +26,6 @@ void Load(World& w, const std::string& objects) {
     lib->setBuildList({"S"});
     w.setContent(lib);
     ASSERT_TRUE(w.loadSceneNow("S"));
-}
-
-bool LoggedError(World& w, const std::string& fragment) {
-    for (const auto& line : w.trace().lines()) {
-        auto j = nlohmann::json::parse(line);
-        if (j["kind"] == "log" && j["level"] == "error" &&
-            j["text"].get<std::string>().find(fragment) != std::string::npos)
-            return true;
-    }
-    return false;
 }
 
 // ---------------------------------------------------------------- Camera::main
@@ -99,8 +89,8 @@ TEST(Cameras, DrawInDepthOrderAndBadDataIsReplacedWithAnError) {
     Camera* eye = all[0];
     EXPECT_FLOAT_EQ(eye->fieldOfView, 60);
     EXPECT_GT(eye->farClipPlane, eye->nearClipPlane);
-    EXPECT_TRUE(LoggedError(w, "Camera on 'Eye': fieldOfView"));
-    EXPECT_TRUE(LoggedError(w, "Camera on 'Eye': farClipPlane"));
+    EXPECT_TRUE(Logged(w, "error", "Camera on 'Eye': fieldOfView"));
+    EXPECT_TRUE(Logged(w, "error", "Camera on 'Eye': farClipPlane"));
 }
 
 // ---------------------------------------------------------------- materials
@@ -162,7 +152,7 @@ TEST_F(Materials, MismatchedFloatListsAreReported) {
     auto* odd = w.Find("Odd")->GetComponent<MeshRenderer>();
     EXPECT_FLOAT_EQ(odd->sharedMaterial()->GetFloat("_A"), 1.0f);
     EXPECT_FALSE(odd->sharedMaterial()->HasFloat("_B"));
-    EXPECT_TRUE(LoggedError(w, "MeshRenderer on 'Odd': floatValues has 1 values for 2"));
+    EXPECT_TRUE(Logged(w, "error", "MeshRenderer on 'Odd': floatValues has 1 values for 2"));
 }
 
 // ---------------------------------------------------------------- blend shapes
@@ -189,7 +179,7 @@ TEST_P(BlendShapes, WeightsByIndexFromData) {
     EXPECT_EQ(face->GetBlendShapeIndex("Wink"), -1);
     if (!std::isnan(c.set)) face->SetBlendShapeWeight(c.index, c.set);
     EXPECT_FLOAT_EQ(face->GetBlendShapeWeight(c.index), c.expected);
-    EXPECT_EQ(LoggedError(w, "SkinnedMeshRenderer on 'Face'"), c.error);
+    EXPECT_EQ(Logged(w, "error", "SkinnedMeshRenderer on 'Face'"), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlendShapes,

@@ -65,13 +65,16 @@ struct WaitCase {
     const char* name;
     std::function<WaitAwaiter()> wait;
     float timeScale;
-    int frames;  // frames stepped before the routine resumes; -1: not within 30
+    int frames;            // frames stepped before the routine resumes; -1: not within 30
+    int pausedFrames = 0;  // frames at time scale 0 before the wait starts: the clocks part
 };
 
 class Waits : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(Waits, ResumeOnTheExpectedFrame) {
     Fixture fx;
+    fx.world.setTimeScale(0);
+    for (int f = 0; f < GetParam().pausedFrames; ++f) fx.world.step(kFrame);
     fx.world.setTimeScale(GetParam().timeScale);
     fx.rec->StartCoroutine(NoteAround("r", GetParam().wait));
     EXPECT_EQ(fx.framesUntil("r.end"), GetParam().frames);
@@ -90,6 +93,10 @@ const WaitCase kWaitCases[] = {
     {"FrozenOneFrameWaitStillEnds", [] { return Wait(0); }, 0.0f, 1},
     {"FrozenEndOfFrameStillEnds", [] { return EndOfFrame(); }, 0.0f, 1},
     {"FrozenRealtimeRunsOnRealTime", [] { return WaitRealtime(0.1f); }, 0.0f, 6},
+    // Started after half a second paused, when game time is that far behind real time.
+    {"ScaledAfterAPause", [] { return Wait(0.1f); }, 1.0f, 6, 30},
+    {"ScaledAtHalfSpeedAfterAPause", [] { return Wait(0.1f); }, 0.5f, 12, 30},
+    {"RealtimeAfterAPause", [] { return WaitRealtime(0.1f); }, 1.0f, 6, 30},
 };
 
 INSTANTIATE_TEST_SUITE_P(Routines, Waits, ::testing::ValuesIn(kWaitCases),

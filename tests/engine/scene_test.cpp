@@ -68,10 +68,7 @@ TEST(Scenes, LoadIsDeferredAndASecondRequestInTheFrameIsIgnored) {
     EXPECT_NE(w.Find("Garden"), nullptr);
     w.step(kFrame);
     EXPECT_EQ(w.activeSceneName(), "Second") << "the ignored request never runs";
-    bool warned = false;
-    for (auto& l : w.trace().lines())
-        warned |= l.find("ignored") != std::string::npos && l.find("warning") != std::string::npos;
-    EXPECT_TRUE(warned);
+    EXPECT_TRUE(phtest::TraceHas(w, {"ignored", "warning"}));
 }
 
 TEST(Scenes, UnknownSceneIsALoggedErrorAndNothingChanges) {

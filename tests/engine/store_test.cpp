@@ -19,33 +19,14 @@
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/SqliteStore.h"
+#include "tests/ScratchDir.h"
 
 namespace ph {
 namespace {
 
 namespace fs = std::filesystem;
 using OpenStatus = SqliteStore::OpenStatus;
-
-// A fresh folder under the system temp folder, removed with everything in it afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ph-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
-  private:
-    std::string path_;
-};
+using phtest::ScratchDir;
 
 // Collects error lines logged while it lives.
 class ErrorLog {
@@ -90,7 +71,7 @@ struct MemoryBackend {
 };
 
 struct SqliteBackend {
-    TempDir dir;
+    ScratchDir dir{"ph-store"};
     std::unique_ptr<SettingsStore> open() {
         auto opened = SqliteStore::Open(dir.file("settings.db"));
         EXPECT_EQ(opened.status, OpenStatus::Created) << opened.report;
@@ -273,7 +254,7 @@ TYPED_TEST(SettingsStoreContract, WriteObserverSeesEveryWriteAndNoRead) {
 // ---- SQLite file handling -------------------------------------------------------------------
 
 TEST(SqliteStore, ReopeningGivesBackEveryValueWithItsType) {
-    TempDir dir;
+    ScratchDir dir{"ph-store"};
     const std::string path = dir.file("settings.db");
     {
         auto opened = SqliteStore::Open(path);
@@ -337,7 +318,7 @@ TEST(SqliteStore, CorruptFilesAreMovedAsideIntactAndReplaced) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        ScratchDir dir{"ph-store"};
         const std::string path = dir.file("settings.db");
         c.damage(path);
         if (c.withWal) writeBytes(path + "-wal", "not a log");
@@ -372,7 +353,7 @@ TEST(SqliteStore, CorruptFilesAreMovedAsideIntactAndReplaced) {
 
 // Another connection holding the write lock makes every write fail (after the busy wait).
 TEST(SqliteStore, FailedWritesAreLoggedWithTheKeyAndNotReported) {
-    TempDir dir;
+    ScratchDir dir{"ph-store"};
     const std::string path = dir.file("settings.db");
     auto opened = SqliteStore::Open(path);
     SettingsStore& store = *opened.store;
@@ -401,24 +382,24 @@ TEST(SqliteStore, FailedWritesAreLoggedWithTheKeyAndNotReported) {
 
 struct UnusableCase {
     const char* name;
-    std::function<std::string(const TempDir& dir)> makePath;
+    std::function<std::string(const ScratchDir& dir)> makePath;
     bool rootCanWrite = false;  // the folder permissions do not stop root
 };
 
 TEST(SqliteStore, UnusableLocationsFallBackToMemoryWithAReport) {
     const std::vector<UnusableCase> cases = {
         {"parent is a file",
-         [](const TempDir& d) {
+         [](const ScratchDir& d) {
              writeBytes(d.file("plain"), "x");
              return d.file("plain") + "/settings.db";
          }},
         {"path is a folder",
-         [](const TempDir& d) {
+         [](const ScratchDir& d) {
              fs::create_directory(d.file("settings.db"));
              return d.file("settings.db");
          }},
         {"read-only folder",
-         [](const TempDir& d) {
+         [](const ScratchDir& d) {
              fs::create_directory(d.file("locked"));
              fs::permissions(d.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
              return d.file("locked") + "/settings.db";
@@ -428,7 +409,7 @@ TEST(SqliteStore, UnusableLocationsFallBackToMemoryWithAReport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.rootCanWrite && geteuid() == 0) continue;
-        TempDir dir;
+        ScratchDir dir{"ph-store"};
         const std::string path = c.makePath(dir);
         ErrorLog errors;
 
@@ -478,7 +459,7 @@ bool holdsNumbered(SettingsStore& store, int i) {
 TEST(SqliteStore, KilledWriterLosesNoAcknowledgedWrite) {
     for (const int killAfter : {1, 97, 500}) {
         SCOPED_TRACE("killed after " + std::to_string(killAfter) + " acknowledged writes");
-        TempDir dir;
+        ScratchDir dir{"ph-store"};
         const std::string path = dir.file("settings.db");
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);

@@ -8,6 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
+#include "tests/TraceCount.h"
 
 using namespace ph;
 
@@ -50,11 +51,7 @@ struct TweenFixture {
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(kFrame);
     }
-    bool logged(const std::string& needle) {
-        for (const auto& l : world.trace().lines())
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(std::string_view needle) { return phtest::TraceHas(world, {needle}); }
 };
 
 enum class Read { LocalPos, WorldPos, LocalEuler, WorldEuler, Scale };

@@ -14,6 +14,7 @@
 #include "engine/data/Content.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/Constant.h"
+#include "game/core/LevelStart.h"
 #include "game/core/UserPrefs.h"
 #include "tests/TraceCount.h"
 
@@ -22,6 +23,19 @@ namespace gametest {
 constexpr double kFrame = 1.0 / 60.0;
 
 using phtest::CountTraceLines;
+
+// The adults' animator with the one parameter the game's parts write ("State"), one state.
+constexpr const char* kAdultController = R"({
+  "parameters": [{"name": "State", "type": "int"}],
+  "defaultState": "Idle",
+  "states": [{"name": "Idle", "length": 1, "loop": true}]
+})";
+
+// A point as a scene file writes it: [x, y, z].
+inline std::string JsonVec(ph::Vec3 v) {
+    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
+           "]";
+}
 
 class GameWorld : public ::testing::Test {
   protected:
@@ -47,12 +61,26 @@ class GameWorld : public ::testing::Test {
     }
     // Builds `json` as the scene "GamePlay" (build index 1) and loads it.
     void load(const std::string& json) {
+        addGamePlay(json);
+        ASSERT_TRUE(w.loadSceneNow("GamePlay"));
+    }
+    // Builds `json` as the scene "GamePlay" (build index 1), for the game to load.
+    void addGamePlay(const std::string& json) {
         auto errors = lib_->addScene("GamePlay", json);
         ASSERT_TRUE(errors.empty()) << errors[0].text();
         lib_->setBuildList({"Menu", "GamePlay"});
         if (!lib_->hasScene("Menu")) lib_->addScene("Menu", R"({"objects": []})");
         w.setContent(lib_);
-        ASSERT_TRUE(w.loadSceneNow("GamePlay"));
+    }
+    // Starts a level as the menu does: the game-wide values set and the gameplay scene loaded.
+    // The services it brings along are the game manager's template "GameServices".
+    void startLevel(int episode, int level) {
+        if (!lib_->hasTemplate("GameServices"))
+            addTemplate("GameServices",
+                        R"({"name": "GameServices", "components": [{"type": "GameManager"},
+                                                          {"type": "FBAnalyticsManager"}]})");
+        std::string error;
+        ASSERT_TRUE(game::StartLevel(w, episode, level, error)) << error;
     }
     void run(double seconds) {
         const auto frames = static_cast<long>(seconds / kFrame + 0.5);
@@ -65,6 +93,10 @@ class GameWorld : public ::testing::Test {
         return nullptr;
     }
     int count(std::initializer_list<std::string_view> pieces) { return CountTraceLines(w, pieces); }
+    // Game time of the first trace line holding every piece, -1 when none.
+    double timeOf(std::initializer_list<std::string_view> pieces) {
+        return phtest::TraceTime(w, pieces);
+    }
 
     ph::World w;
     std::shared_ptr<ph::ContentLibrary> lib_;

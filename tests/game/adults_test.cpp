@@ -23,32 +23,24 @@ using ph::Vec3;
 
 namespace {
 
+using gametest::JsonVec;
+using gametest::PrintTo;
+
 // Far from Mom and her route: out of her sight.
 constexpr Vec3 kAway{15, 0, -15};
 
-constexpr const char* kAdultController = R"({
-  "parameters": [{"name": "State", "type": "int"}],
-  "defaultState": "Idle",
-  "states": [{"name": "Idle", "length": 1, "loop": true}]
-})";
-
 // One waypoint: tagged, with its switched-off arrival volume.
 std::string WayPointJson(const std::string& name, Vec3 p, const std::string& fields) {
-    return R"({"name": ")" + name + R"(", "tag": "WayPoint", "position": [)" + std::to_string(p.x) +
-           ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
-           R"(], "components": [{"type": "WayPoint")" + fields +
+    return R"({"name": ")" + name + R"(", "tag": "WayPoint", "position": )" + JsonVec(p) +
+           R"(, "components": [{"type": "WayPoint")" + fields +
            R"(}, {"type": "BoxCollider", "isTrigger": true, "enabled": false,
               "size": [1, 3, 1], "center": [0, 1.5, 0]}]})";
 }
 
 // A solid box; a movable one blocks rays but not the navigation mesh (the adult walks through).
 std::string Box(const std::string& name, Vec3 p, Vec3 size, bool movable = false) {
-    auto v = [](Vec3 a) {
-        return "[" + std::to_string(a.x) + ", " + std::to_string(a.y) + ", " + std::to_string(a.z) +
-               "]";
-    };
-    return R"({"name": ")" + name + R"(", "position": )" + v(p) +
-           R"(, "components": [{"type": "BoxCollider", "size": )" + v(size) +
+    return R"({"name": ")" + name + R"(", "position": )" + JsonVec(p) +
+           R"(, "components": [{"type": "BoxCollider", "size": )" + JsonVec(size) +
            (movable ? R"(, "movable": true)" : "") + "}]}";
 }
 
@@ -60,9 +52,8 @@ std::string Scene(const std::string& momController, const std::string& extraObje
   {"name": "HUD", "tag": "HUD", "components": [{"type": "HUD",
      "LevelFailScreen": {"ref": "HUD/Fail"}}], "children": [{"name": "Fail", "active": false}]},
   {"name": "Camera", "tag": "MainCamera", "position": [3, 1.6, -4]},
-  {"name": "Player", "tag": "Player", "position": [)" +
-           std::to_string(player.x) + ", " + std::to_string(player.y) + ", " +
-           std::to_string(player.z) + R"(], "components": [{"type": "CapsuleCollider",
+  {"name": "Player", "tag": "Player", "position": )" +
+           JsonVec(player) + R"(, "components": [{"type": "CapsuleCollider",
      "movable": true, "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]},
   {"name": "Mom", "tag": "Enemy", "components": [
      {"type": "NavMeshAgent", "radius": 0.3, "acceleration": 50, "angularSpeed": 720},
@@ -99,11 +90,16 @@ class Adults : public gametest::GameWorld {
   protected:
     void SetUp() override {
         GameWorld::SetUp();
-        ASSERT_TRUE(ph::AnimationLibrary::of(w).addController("Adult", kAdultController).empty());
+        ASSERT_TRUE(
+            ph::AnimationLibrary::of(w).addController("Adult", gametest::kAdultController).empty());
     }
     void loadAdults(const std::string& momController = "", const std::string& extra = "",
                     Vec3 player = kAway) {
         load(Scene(momController, extra, player));
+        bindAdults();
+    }
+    // Mom's parts in the scene just loaded; every component started, the trace cleared.
+    void bindAdults() {
         ASSERT_TRUE(w.subsystem<ph::NavMesh>().isBaked());
         mom = find("Mom");
         patrol = mom->GetComponent<WayPointMovement>();
@@ -113,6 +109,7 @@ class Adults : public gametest::GameWorld {
         agent = mom->GetComponent<ph::NavMeshAgent>();
         animator = mom->GetComponent<ph::Animator>();
         player_ = find("Player");
+        route.clear();
         for (const char* n : {"WP0", "WP1", "WP2"})
             route.emplace_back(find(n)->GetComponent<WayPoint>());
         w.step(gametest::kFrame);  // every component has started
@@ -135,15 +132,6 @@ class Adults : public gametest::GameWorld {
     void alertOn() {
         find("Sight")->GetComponent<LineOfSight>()->playerTransform = player_;
         brain->Alert(player_);
-    }
-    // Game time of the first trace line holding every piece, -1 when none.
-    double timeOf(std::initializer_list<std::string_view> pieces) {
-        for (const std::string& line : w.trace().lines()) {
-            bool all = true;
-            for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
-            if (all) return std::stod(line.substr(line.find("\"t\":") + 4));
-        }
-        return -1;
     }
 
     ph::GameObject* mom = nullptr;
@@ -507,7 +495,7 @@ TEST_P(GiveUp, TheAdultGivesUpWhenThePlayerIsLostOrOutOfRange) {
     EXPECT_EQ(brain->isAlert(), !c.givesUp);
     if (!c.givesUp) return;
     EXPECT_EQ(brain->aiState(), AIState::Default);
-    EXPECT_FLOAT_EQ(agent->speed, NeighbourController::normalSpeed);
+    EXPECT_FLOAT_EQ(agent->speed, 1.5f) << "m/s, the walk after giving up";
     EXPECT_TRUE(patrol->enabled());
     EXPECT_TRUE(moves().empty());
     placePlayer(kAway);
@@ -540,6 +528,7 @@ struct CatchCase {
     const char* name;
     bool canChase;
     bool table;
+    float distance;  // m between her and the player, held
     bool caught;
 };
 
@@ -549,8 +538,8 @@ TEST_P(Catch, WithinReachTheAdultCatchesWhatItSees) {
     const CatchCase& c = GetParam();
     loadAdults(c.canChase ? "" : R"(, "canChasePlayer": false)",
                c.table ? ",\n" + Box("Table", {0, 0.75f, 0.6f}, {2, 1.5f, 0.1f}) : "");
-    agent->setEnabled(false);  // held in place (as when stunned): the distance stays 1.2 m
-    placePlayer({0, 0, 1.2f});
+    agent->setEnabled(false);  // held in place (as when stunned): the distance stays as set
+    placePlayer({0, 0, c.distance});
     alertOn();
     run(0.5);
     EXPECT_EQ(brain->aiState(), c.caught ? AIState::Caught : AIState::Chasing);
@@ -568,9 +557,14 @@ TEST_P(Catch, WithinReachTheAdultCatchesWhatItSees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adults, Catch,
-                         ::testing::Values(CatchCase{"InTheOpen", true, false, true},
-                                           CatchCase{"BehindATable", true, true, false},
-                                           CatchCase{"NoChaseNeedsNoRay", false, true, true}),
+                         ::testing::Values(CatchCase{"InTheOpen", true, false, 1.2f, true},
+                                           // The reach is 1.5 m: probed on both sides of it.
+                                           CatchCase{"JustWithinReach", true, false, 1.45f, true},
+                                           CatchCase{"JustOutOfReach", true, false, 1.6f, false},
+                                           CatchCase{"BehindATable", true, true, 1.2f, false},
+                                           CatchCase{"NoChaseNeedsNoRay", false, true, 1.2f, true},
+                                           CatchCase{"NoChaseJustOutOfReach", false, true, 1.6f,
+                                                     false}),
                          gametest::CaseName());
 
 TEST_F(Adults, TheChaseRunsTheAdultToThePlayerAndCatchesHim) {
@@ -578,11 +572,56 @@ TEST_F(Adults, TheChaseRunsTheAdultToThePlayerAndCatchesHim) {
     placePlayer({0, 0, 5});
     run(0.5);
     ASSERT_TRUE(brain->isAlert());
-    EXPECT_FLOAT_EQ(agent->speed, NeighbourController::chaseSpeed);
+    EXPECT_FLOAT_EQ(agent->speed, 1.85f) << "m/s, the chase";
     run(4);
     EXPECT_EQ(brain->aiState(), AIState::Caught);
     EXPECT_EQ(count({"\"kind\":\"enemy_state\"", "\"state\":\"LevelEndYelling\""}), 1);
 }
+
+// ---------------------------------------------------------------- one level after another
+
+struct NextLevelCase {
+    const char* name;
+    bool won;  // how the level before ended: won, or lost to a catch
+};
+
+class NextLevel : public Adults, public ::testing::WithParamInterface<NextLevelCase> {};
+
+// The level-outcome flag a win or a loss raises outlives the scene: the next level's HUD clears
+// it at its start, or that level's adults would be blind from the first frame.
+TEST_P(NextLevel, StartsUndecidedAndItsAdultSeesAndCatches) {
+    const NextLevelCase& c = GetParam();
+    addGamePlay(Scene("", "", kAway));
+    startLevel(1, 1);
+    bindAdults();
+    if (c.won) {
+        HUD::Instance->ShowLevelWin();
+    } else {
+        agent->setEnabled(false);
+        placePlayer({0, 0, 1.2f});
+        alertOn();
+        run(0.5);
+        ASSERT_EQ(brain->aiState(), AIState::Caught);
+    }
+    ASSERT_TRUE(Constant::LevelWinFailDone) << "the level has ended";
+
+    startLevel(1, c.won ? 2 : 1);  // the next level, or the lost one again
+    bindAdults();
+    EXPECT_FALSE(Constant::LevelWinFailDone);
+    EXPECT_FALSE(HUD::Instance->isLevelDecided());
+    placePlayer({0, 0, 5});
+    run(0.5);
+    EXPECT_EQ(alerts(), 1) << "she sees him";
+    run(4);
+    EXPECT_EQ(brain->aiState(), AIState::Caught);
+    EXPECT_EQ(count({"\"kind\":\"progression\"", "\"status\":\"fail\""}), 1)
+        << "and her catch fails this level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Adults, NextLevel,
+                         ::testing::Values(NextLevelCase{"AfterAWin", true},
+                                           NextLevelCase{"AfterALoss", false}),
+                         gametest::CaseName());
 
 TEST_F(Adults, ChaseVoicesSpeakWhenAChaseStartsAndWhenItEnds) {
     auto& clips = w.subsystem<ph::AudioLibrary>();

@@ -38,12 +38,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 using gametest::CaseName;
+using gametest::JsonVec;
 using gametest::PrintTo;
-
-std::string Vec(Vec3 v) {
-    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
-           "]";
-}
 
 void ExpectNear(Vec3 actual, Vec3 expected, float tolerance, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
@@ -92,7 +88,7 @@ std::string SecondCamScene(int wallLayer, Vec3 spot) {
            std::to_string(wallLayer) + R"(, "position": [0, 1, 3],
          "components": [{"type": "BoxCollider", "size": [2, 2, 0.2]}]},
         {"name": "Spot", "position": )" +
-           Vec(spot) + R"(},
+           JsonVec(spot) + R"(},
         {"name": "SecondaryCamera", "tag": "SecondaryCamera", "position": [0, 1, 0],
          "components": [{"type": "Camera"},
             {"type": "SecondaryCam", "cam": {"ref": "SecondaryCamera"},

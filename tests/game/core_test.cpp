@@ -4,6 +4,7 @@
 #include "engine/core/AppInfo.h"
 #include "game/core/DebugFindObjectWithTag.h"
 #include "game/core/TargetFrameRate.h"
+#include "tests/TraceCount.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ TEST(DebugFindObjectWithTagTest, FindsActiveObjectsByTagOrLayerAndReplacesTheLis
     finder->SearchGOB();
     ASSERT_EQ(finder->allObjects.size(), 2u) << "the list is replaced, inactive C left out";
     EXPECT_EQ(finder->allObjects[1]->name(), "D");
-    int lines = 0;
-    for (auto& l : w.trace().lines())
-        lines += l.find(R"("level":"error","text":"8:8")") != std::string::npos;
-    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error","text":"8:8")"}), 2);
 }
 
 }  // namespace

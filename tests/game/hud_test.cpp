@@ -13,6 +13,8 @@ using ph::Vec3;
 
 namespace {
 
+using gametest::PrintTo;
+
 class FlownItem : public ph::Behaviour, public PickableItem {
     PH_COMPONENT(FlownItem, ph::Behaviour)
   public:
@@ -72,9 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
     Outcome, HudWin,
     ::testing::Values(WinCase{"SixthLevelUnratedPrompts", 1, 6, 6, false, true, false},
                       WinCase{"FourthLevelDoesNot", 1, 4, 4, false, false, false},
+                      WinCase{"ThirdLevelUnratedPrompts", 1, 3, 3, false, true, false},
                       WinCase{"ThirdLevelRatedDoesNot", 1, 3, 3, true, false, false},
                       WinCase{"EpisodeTwoStoredFiveFlashes", 2, 5, 5, true, false, true},
                       WinCase{"EpisodeTwoStoredThreeDoesNot", 2, 3, 3, true, false, false},
+                      WinCase{"EpisodeTwoStoredNinePromptsButDoesNotFlash", 2, 9, 9, false, true,
+                              false},
                       WinCase{"EpisodeOneStoredFiveNever", 1, 5, 5, true, false, false}),
     gametest::CaseName());
 

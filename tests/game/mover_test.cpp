@@ -359,16 +359,9 @@ TEST(MoverAlone, MissingReferencesAreLoggedAndSkipped) {
     mover->MoveWithEvent(1, 0);
     EXPECT_GT(player->transform().position().x, 0.0f) << "without a camera it walks in world axes";
 
-    auto warned = [&](const char* what) {
-        for (const std::string& line : w.trace().lines())
-            if (line.find("\"warning\"") != std::string::npos &&
-                line.find(what) != std::string::npos)
-                return true;
-        return false;
-    };
     for (const char* what : {"MovementJoystick", "MainCamera", "Cocoon", "CameraPivotTransform",
                              "AudioSource", "mainCamera", "RotateJoystick", "no parent"})
-        EXPECT_TRUE(warned(what)) << what;
+        EXPECT_TRUE(phtest::TraceHas(w, {"\"warning\"", what})) << what;
     Constant::CurrLevel = savedLevel;
 }
 

@@ -28,22 +28,12 @@ using Vellum::InventorySystem::ItemType;
 namespace {
 
 using gametest::CaseName;
+using gametest::JsonVec;
 using gametest::PrintTo;
-
-constexpr const char* kAdultController = R"({
-  "parameters": [{"name": "State", "type": "int"}],
-  "defaultState": "Idle",
-  "states": [{"name": "Idle", "length": 1, "loop": true}]
-})";
 
 constexpr Vec3 kSpotAt{5, 0, 0};
 constexpr Vec3 kPrankAt{5, 0, 8};
 constexpr Vec3 kAwayAt{-10, 0, -15};
-
-std::string V(Vec3 p) {
-    return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
-           "]";
-}
 
 // The full adult: agent, animator, patrol and animation driver, standing 5 m from the prank.
 constexpr const char* kMom = R"(
@@ -74,7 +64,7 @@ std::string Scene(const std::string& objects, bool withMom = true) {
   {"name": "Lighter", "components": [{"type": "Item", "itemType": "Lighter",
      "isOneTimeUse": true}]},
   {"name": "Player", "tag": "Player", "position": )" +
-           V(kAwayAt) + R"(, "components": [{"type": "Controller3DExample"}],
+           JsonVec(kAwayAt) + R"(, "components": [{"type": "Controller3DExample"}],
    "children": [{"name": "Rig", "tag": "PlayerCam", "position": [0, 0.5, 0],
      "components": [{"type": "BoxCollider", "isTrigger": true, "size": [0.3, 0.3, 0.3]}]}]},)" +
            (withMom ? kMom : "") + objects + "]}";
@@ -87,20 +77,20 @@ std::string Prank(const std::string& reaction, const std::string& name = "Prank"
                   const Vec3* localAt = nullptr) {
     const std::string prank = R"(
   {"name": ")" + name + R"(", "active": false, "position": )" +
-                              V(localAt ? *localAt : kPrankAt) + R"(, "components": [
+                              JsonVec(localAt ? *localAt : kPrankAt) + R"(, "components": [
      {"type": "WayPoint"},
      {"type": "BoxCollider", "isTrigger": true, "size": [1.5, 3, 1.5], "center": [0, 1.5, 0]},
      {)" + reaction + "}]}";
     if (!localAt) return prank;
-    return R"({"name": "Plate", "position": )" + V(kPrankAt - *localAt) + R"(, "children": [)" +
-           prank + "]}";
+    return R"({"name": "Plate", "position": )" + JsonVec(kPrankAt - *localAt) +
+           R"(, "children": [)" + prank + "]}";
 }
 
 // A prank spot of class `type` with its own fields `fields`.
 std::string Spot(const std::string& type, const std::string& fields) {
     return R"(
   {"name": "Spot", "position": )" +
-           V(kSpotAt) + R"(, "components": [
+           JsonVec(kSpotAt) + R"(, "components": [
      {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
      {"type": ")" +
            type + R"(", "objCol": {"ref": "Spot"})" + fields + "}]},";
@@ -110,7 +100,8 @@ class Pranks : public gametest::GameWorld {
   protected:
     void SetUp() override {
         GameWorld::SetUp();
-        ASSERT_TRUE(ph::AnimationLibrary::of(w).addController("Adult", kAdultController).empty());
+        ASSERT_TRUE(
+            ph::AnimationLibrary::of(w).addController("Adult", gametest::kAdultController).empty());
         PreferenceManager::paintSpray = false;
     }
     void start(const std::string& objects, bool withMom = true) {
@@ -137,15 +128,6 @@ class Pranks : public gametest::GameWorld {
     }
     float speed() { return find("Player")->GetComponent<Controller3DExample>()->movementSpeed; }
     int wins() { return count({"\"kind\":\"progression\"", "\"status\":\"complete\""}); }
-    // Game time of the first trace line holding every piece, -1 when none.
-    double timeOf(std::initializer_list<std::string_view> pieces) {
-        for (const std::string& line : w.trace().lines()) {
-            bool all = true;
-            for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
-            if (all) return std::stod(line.substr(line.find("\"t\":") + 4));
-        }
-        return -1;
-    }
     double winTime() { return timeOf({"\"kind\":\"progression\"", "\"status\":\"complete\""}); }
     // The adult's collider entering `object`'s trigger, as the physics step reports it.
     void enter(const char* object, const char* who = "Mom") {
@@ -227,7 +209,7 @@ TEST_F(Pranks, OilWithoutADependencyPoursOnEveryVisit) {
     // Its trigger stays on (no objCol): the player comes back for another pour.
     start(R"(
   {"name": "Spot", "position": )" +
-          V(kSpotAt) + R"(, "components": [
+          JsonVec(kSpotAt) + R"(, "components": [
      {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
      {"type": "OilSpilt", "DependencyObjectId": -1, "pin": {"ref": "Prank"},
       "interactionBtn": {"ref": "HUD/Bar/interactButton"}}]},)" +
@@ -257,7 +239,7 @@ TEST_P(ToolPlacing, OffersOnlyWhenPlaceableUsesUpOneTimeItemsAndWins) {
     start(R"(
   {"name": "Tool", "active": false},
   {"name": "Spot", "position": )" +
-          V(kSpotAt) + R"(, "components": [
+          JsonVec(kSpotAt) + R"(, "components": [
      {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
      {"type": "ToolPlacer", "itemType": )" +
           c.itemType + R"(, "mObject": {"ref": "Tool"}, "showLevelComplete": true,
@@ -473,7 +455,7 @@ TEST_F(Pranks, TheVandalizedFloorTakesPaintOnlyOnceTheSprayIsTaken) {
   {"name": "Spray", "components": [{"type": "PaintSpray"}]},
   {"name": "Paint", "active": false},
   {"name": "Spot", "position": )" +
-          V(kSpotAt) + R"(, "components": [
+          JsonVec(kSpotAt) + R"(, "components": [
      {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
      {"type": "VandalizeFloor", "interactionBtn": {"ref": "HUD/Bar/interactButton"},
       "vandelize": {"ref": "Paint"}, "missTReaction": {"ref": "Prank"}}]},)" +
