@@ -1,6 +1,5 @@
 // The scenario runner in process: it keeps trace lines for its expectations only while it runs.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,21 +7,19 @@
 
 #include "app/sim/Scenario.h"
 #include "engine/core/World.h"
+#include "tests/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(ScenarioRunner, KeepsTraceLinesOnlyWhileItRuns) {
-    std::string pattern = (fs::temp_directory_path() / "ph-runner-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const phtest::ScratchDir dir("ph-runner");
     const fs::path file = dir / "scenario.json";
     std::ofstream(file)
         << R"({"steps": [{"wait_frames": 2}, {"expect_none": {"kind": "x"}, "for": 0.1}]})";
     std::string error;
     auto scenario = phsim::LoadScenario(file.string(), error);
-    fs::remove_all(dir);
     ASSERT_TRUE(scenario) << error;
 
     for (bool keptBefore : {false, true}) {
