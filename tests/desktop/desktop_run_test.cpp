@@ -1,6 +1,7 @@
 // The desktop game run as a person runs it, on a virtual display (Xvfb) with Mesa's software
 // OpenGL: a walk held by a scenario in the test room and in the shipped level 1, the second
-// camera's inset, atlas sprites and mouse clicks, checked on screenshots and the trace.
+// camera's inset, atlas sprites, a goal patch on a lawn, mouse clicks, keys played through a
+// level, and the result screens over the HUD, checked on screenshots and the trace.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/desktop/ViewMath.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/ui/Layout.h"
@@ -350,6 +352,56 @@ TEST_F(DesktopRun, ALeftClickTheUiDoesNotTakeTapsTheObjectUnderThePointer) {
         EXPECT_EQ(Occurrences(shot.trace, "\"text\":\"Ding 1\""), c.bellRung ? 1u : 0u);
         EXPECT_EQ(Occurrences(shot.trace, "\"kind\":\"tap\""), c.giftOpened ? 1u : 0u);
     }
+}
+
+// The goal patch of the test lawn (GoalLawn: a 10 m plane on a 3 x 3 m trigger, lying on the
+// lawn's top face) seen from above at a slant: it shows as the trigger's footprint, whole, with no
+// stripe of lawn through it, and nowhere else.
+TEST_F(DesktopRun, AGoalPatchShowsItsTriggersFootprintOverTheLawnItLiesOn) {
+    const Shot s = sceneShot("GoalLawn", 0.1);
+    ASSERT_EQ(s.image.width, 1280);
+    // The scene's camera, and the footprint's corners (the goal stands at z = 6) on screen.
+    const Mat4 viewProjection = PerspectiveMatrix(60, 1280.0f / 720.0f, 0.1f, 1000) *
+                                ViewMatrix({0, 2.5f, -2}, ph::Quat::Euler(25, 0, 0));
+    std::array<ph::Vec3, 4> corners;
+    const float around[4][2] = {{-1.5f, 4.5f}, {1.5f, 4.5f}, {1.5f, 7.5f}, {-1.5f, 7.5f}};
+    for (size_t i = 0; i < 4; ++i) {
+        const ph::Vec3 ndc = viewProjection.transformPoint({around[i][0], 0, around[i][1]});
+        corners[i] = {(ndc.x + 1) * 0.5f * 1280, (1 - ndc.y) * 0.5f * 720, 0};
+    }
+    // The nearest signed distance (px) from a pixel to the footprint's edges, + inside (the
+    // corners' winding on screen gives the sign).
+    float area = 0;
+    for (size_t i = 0; i < 4; ++i)
+        area += corners[i].x * corners[(i + 1) % 4].y - corners[(i + 1) % 4].x * corners[i].y;
+    const float winding = area > 0 ? 1.0f : -1.0f;
+    const auto inside = [&](int x, int y) {
+        float nearest = 1e9f;
+        for (size_t i = 0; i < 4; ++i) {
+            const ph::Vec3 a = corners[i], b = corners[(i + 1) % 4];
+            const float ex = b.x - a.x, ey = b.y - a.y;
+            const float d =
+                (ex * (static_cast<float>(y) - a.y) - ey * (static_cast<float>(x) - a.x)) /
+                std::hypot(ex, ey);
+            nearest = std::min(nearest, d * winding);
+        }
+        return nearest;
+    };
+    const auto goal = [](test::PngImage::Pixel p) { return p.r > 200 && p.g > 180 && p.b < 120; };
+    int within = 0, goalWithin = 0, goalOutside = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const float d = inside(x, y);
+            if (d > 2) {
+                ++within;
+                goalWithin += goal(s.image.at(x, y)) ? 1 : 0;
+            } else if (d < -2) {
+                goalOutside += goal(s.image.at(x, y)) ? 1 : 0;
+            }
+        }
+    ASSERT_GT(within, 5000);
+    EXPECT_EQ(goalWithin, within) << "the lawn shows through the patch";
+    EXPECT_EQ(goalOutside, 0) << "the patch is drawn beyond its trigger";
 }
 
 TEST_F(DesktopRun, FramesReportPrintsTheAverageFrameTime) {
