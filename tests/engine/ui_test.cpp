@@ -593,6 +593,10 @@ struct LayerCase {
     std::vector<const char*> refused;    // ... and refuses
 };
 
+void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const LayerCase kLayerCases[] = {
     {"InPlay",
      {},
