@@ -124,10 +124,11 @@ class DesktopGame {
     int setUpWorld();
     void shutdown();
     void pollEvents();
-    void pushDueClicks();
+    void pushDueInput();
     void handleEvent(const SDL_Event& e);
     void applyDevices();
     void pressHud(Action a);
+    void updateRunHold();
     void tapAt(float x, float y);
     void simulate();
     void present(float blend);
@@ -144,7 +145,12 @@ class DesktopGame {
     InputMapping mapping_ = DefaultInputMapping();
     std::optional<phsim::Scenario> scenario_;
     std::vector<ScriptedClick> clicks_;  // --click, in the order given; pushed once each
-    std::ofstream traceFile_;            // --trace FILE
+    struct PendingKey {
+        ScriptedKey key;
+        bool down = false;  // its press has been pushed
+    };
+    std::vector<PendingKey> keys_;  // --key, until its release has been pushed
+    std::ofstream traceFile_;       // --trace FILE
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
@@ -173,6 +179,8 @@ class DesktopGame {
     float lookDragX_ = 0, lookDragY_ = 0;  // px moved this frame with the right button
     std::optional<SDL_FingerID> finger_;
     SDL_GameController* pad_ = nullptr;
+    bool padRun_ = false;   // the gamepad's run shoulder is held
+    bool runHeld_ = false;  // a finger is on the run button for the run key or shoulder
     StickDriver move_{"move", {}, false};
     StickDriver look_{"look", {}, false};
 };
@@ -317,7 +325,9 @@ void DesktopGame::setPaused(bool paused) {
     world_->subsystem<ph::AudioSystem>().setPaused(paused);
     if (paused) {
         keysDown_.clear();
+        padRun_ = false;
         lookDrag_ = false;
+        updateRunHold();
     }
 }
 
@@ -327,6 +337,26 @@ void DesktopGame::pressHud(Action a) {
     if (name.empty() || !world_->Find(name)) return;
     std::string error;
     if (!ph::UI::Press(*world_, name, error)) ph::Log::Debug("desktop: " + error);
+}
+
+// The run key and the gamepad's shoulder hold the run button as a finger does: down while any
+// of them is held, lifted when the last one is let go. The finger is a pointer of its own, so
+// the mouse and touches keep theirs.
+void DesktopGame::updateRunHold() {
+    constexpr int kRunPointer = 1;
+    bool held = padRun_;
+    for (int32_t k : mapping_.keysOf(Action::Run)) held = held || keysDown_.count(k) > 0;
+    if (held == runHeld_) return;
+    runHeld_ = held;
+    if (!held) {
+        ph::UI::Release(*world_, kRunPointer);
+        return;
+    }
+    const std::string& name = mapping_.buttonOf(Action::Run);
+    if (name.empty() || !world_->Find(name)) return;
+    std::string error;
+    if (!ph::UI::PressAndHold(*world_, name, kRunPointer, error))
+        ph::Log::Debug("desktop: " + error);
 }
 
 void DesktopGame::tapAt(float x, float y) {
@@ -379,6 +409,17 @@ void DesktopGame::handleEvent(const SDL_Event& e) {
         default:
             break;
     }
+    // A release always lets go, so a key held into a pause or a scenario does not stay down.
+    if (e.type == SDL_KEYUP) {
+        keysDown_.erase(static_cast<int32_t>(e.key.keysym.sym));
+        updateRunHold();
+        return;
+    }
+    if (e.type == SDL_CONTROLLERBUTTONUP) {
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) padRun_ = false;
+        updateRunHold();
+        return;
+    }
     if (!devices || paused_) return;
     switch (e.type) {
         case SDL_KEYDOWN: {
@@ -389,15 +430,13 @@ void DesktopGame::handleEvent(const SDL_Event& e) {
             if (a == Action::Fullscreen) {
                 bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else if (a == Action::Pause || a == Action::Interact || a == Action::Run ||
-                       a == Action::Hint) {
+            } else if (a == Action::Run) {
+                updateRunHold();
+            } else if (a == Action::Pause || a == Action::Interact || a == Action::Hint) {
                 pressHud(a);
             }
             return;
         }
-        case SDL_KEYUP:
-            keysDown_.erase(static_cast<int32_t>(e.key.keysym.sym));
-            return;
         case SDL_CONTROLLERBUTTONDOWN:
             switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_START:
@@ -407,7 +446,8 @@ void DesktopGame::handleEvent(const SDL_Event& e) {
                     pressHud(Action::Interact);
                     break;
                 case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-                    pressHud(Action::Run);
+                    padRun_ = true;
+                    updateRunHold();
                     break;
                 case SDL_CONTROLLER_BUTTON_Y:
                     pressHud(Action::Hint);
@@ -477,9 +517,9 @@ void DesktopGame::handleEvent(const SDL_Event& e) {
     }
 }
 
-// A scripted click goes through SDL's queue like a real one, so it meets the same handling (the
-// UI first, then a tap on the 3D object under the pointer).
-void DesktopGame::pushDueClicks() {
+// Scripted clicks and keys go through SDL's queue like real ones, so they meet the same handling
+// (a click: the UI first, then a tap on the 3D object under the pointer).
+void DesktopGame::pushDueInput() {
     for (auto it = clicks_.begin(); it != clicks_.end();) {
         if (simSeconds_ < it->after - 1e-9) {
             ++it;
@@ -500,10 +540,30 @@ void DesktopGame::pushDueClicks() {
         SDL_PushEvent(&e);
         it = clicks_.erase(it);
     }
+    for (auto it = keys_.begin(); it != keys_.end();) {
+        const double due = it->down ? it->key.after + it->key.hold : it->key.after;
+        if (simSeconds_ < due - 1e-9) {
+            ++it;
+            continue;
+        }
+        SDL_Event e{};
+        e.type = it->down ? SDL_KEYUP : SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.state = it->down ? SDL_RELEASED : SDL_PRESSED;
+        e.key.keysym.sym = it->key.key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(it->key.key);
+        SDL_PushEvent(&e);
+        if (it->down) {
+            it = keys_.erase(it);
+        } else {
+            it->down = true;
+            ++it;
+        }
+    }
 }
 
 void DesktopGame::pollEvents() {
-    pushDueClicks();
+    pushDueInput();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
@@ -636,6 +696,15 @@ int DesktopGame::run() {
             return kBadInput;
         }
         clicks_.push_back(click);
+    }
+    for (const std::string& text : o_.keys) {
+        ScriptedKey key;
+        std::string error;
+        if (!ParseKey(text, key, error)) {
+            err_ << "prankhouse: --key " << error << "\n";
+            return kBadInput;
+        }
+        keys_.push_back({key, false});
     }
     std::vector<std::string> problems;
     std::string settingsPath = o_.inputConfig.empty() ? DefaultSettingsPath() : o_.inputConfig;

@@ -3,6 +3,8 @@
 
 #include "app/common/Cli.h"
 
+#include <SDL_keyboard.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <ostream>
@@ -19,6 +21,29 @@ bool ParseClick(const std::string& text, ScriptedClick& click, std::string& erro
         return false;
     }
     click = {x, y, after};
+    return true;
+}
+
+bool ParseKey(const std::string& text, ScriptedKey& key, std::string& error) {
+    error = "'" + text + "': expected KEY,AFTER,HOLD (a key name as SDL spells it, seconds not " +
+            "negative)";
+    const size_t second = text.rfind(',');
+    const size_t first = second == std::string::npos || second == 0 ? std::string::npos
+                                                                    : text.rfind(',', second - 1);
+    if (first == std::string::npos || first == 0) return false;
+    double after = 0, hold = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str() + first + 1, "%lf,%lf%c", &after, &hold, &tail) != 2 ||
+        after < 0 || hold < 0)
+        return false;
+    const std::string name = text.substr(0, first);
+    const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+    if (code == SDLK_UNKNOWN) {
+        error = "'" + text + "': no key named '" + name + "'";
+        return false;
+    }
+    error.clear();
+    key = {static_cast<int32_t>(code), after, hold};
     return true;
 }
 
@@ -53,6 +78,14 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
             ScriptedClick c;
             std::string error;
             return ParseClick(v, c, error) ? std::string() : error;
+        });
+    app.add_option("--key", o.keys,
+                   "KEY,AFTER,HOLD: the key (SDL's name: E, Left Shift) pressed after AFTER s of "
+                   "game time and released HOLD s later")
+        ->check([](const std::string& v) {
+            ScriptedKey k;
+            std::string error;
+            return ParseKey(v, k, error) ? std::string() : error;
         });
     app.footer(
         "Exit status: 0 on a clean exit, 1 when there is no display or a scenario "

@@ -24,6 +24,7 @@ struct DesktopOptions : phapp::StartOptions {
     bool mute = false;        // the null audio back end
     std::string tracePath;    // write the trace (JSON lines) here; "-" for stdout
     std::vector<std::string> clicks;  // "X,Y,AFTER": a left click at px X,Y after AFTER s
+    std::vector<std::string> keys;    // "KEY,AFTER,HOLD": a key held HOLD s from AFTER s
 };
 
 // A left click given on the command line, pushed as SDL mouse events once the game time comes.
@@ -34,6 +35,17 @@ struct ScriptedClick {
 
 // Parses "X,Y,AFTER"; false, with `error` set, on anything else.
 bool ParseClick(const std::string& text, ScriptedClick& click, std::string& error);
+
+// A key press given on the command line, pushed as SDL key events once the game time comes.
+struct ScriptedKey {
+    int32_t key = 0;   // SDL key code
+    double after = 0;  // s of game time before it goes down
+    double hold = 0;   // s of game time it stays down
+};
+
+// Parses "KEY,AFTER,HOLD" with SDL's key name ("E", "Left Shift"); false, with `error` set, on
+// an unknown key or bad numbers.
+bool ParseKey(const std::string& text, ScriptedKey& key, std::string& error);
 
 enum ExitCode { kOk = 0, kFailed = 1, kBadInput = 2 };
 

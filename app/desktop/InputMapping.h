@@ -11,7 +11,8 @@
 namespace phdesk {
 
 // What a key can do. The first eight drive the two on-screen joysticks; the HUD actions press a
-// button by object name; Fullscreen toggles the window.
+// button by object name (Run holds its button while the key is down); Fullscreen toggles the
+// window.
 enum class Action {
     MoveForward,
     MoveBack,

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/DrawnShapes.h"
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/Meshes.h"
 #include "engine/core/GameObject.h"
@@ -203,14 +204,21 @@ void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
             glUniformMatrix3fv(d.uNormalMatrix, 1, GL_FALSE, normalMatrix);
             glUniform4f(d.uColor, c.r, c.g, c.b, c.a);
             const Impl::Mesh& mesh = d.meshes[static_cast<size_t>(kind)];
+            const bool flat = IsFlatMark(kind);
+            if (flat) {
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(kFlatMarkSlopeFactor, kFlatMarkUnits);
+            }
             glBindVertexArray(mesh.vao);
             glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+            if (flat) glDisable(GL_POLYGON_OFFSET_FILL);
         };
         for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) {
             if (!r->enabled()) continue;
             // The shared material is the renderer's own one once it has been given its own copy.
             ph::MaterialPtr material = r->sharedMaterial();
-            drawMesh(r->mesh, poseOf(r->gameObject()), material ? material->color : r->color);
+            drawMesh(r->mesh, DrawnPose(*r, poseOf(r->gameObject())),
+                     material ? material->color : r->color);
         }
         // Solid boxes with nothing drawn for them (rooms laid out in colliders only) show as
         // grey stand-ins, so such a scene still reads.
@@ -272,8 +280,9 @@ ph::GameObject* SceneRenderer::pickByBounds(ph::World& world, float x, float y, 
     float bestDistance = 0;
     for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) {
         const ph::Transform& t = r->transform();
-        ph::Vec3 size = ph::Scale(MeshBounds(r->mesh), t.lossyScale());
-        auto hit = RayHitsBox(ray, t.position(), t.rotation(), size);
+        const Pose drawn = DrawnPose(*r, {t.position(), t.rotation(), t.lossyScale()});
+        ph::Vec3 size = ph::Scale(MeshBounds(r->mesh), drawn.scale);
+        auto hit = RayHitsBox(ray, drawn.position, drawn.rotation, size);
         if (hit && (!best || *hit < bestDistance)) {
             best = &r->gameObject();
             bestDistance = *hit;

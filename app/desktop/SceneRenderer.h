@@ -1,6 +1,6 @@
 // Draws the scene's primitive renderers with OpenGL 3.3 / ES 3.0: one directional light, diffuse
 // plus ambient, seen through the main camera (and a second camera in an inset); poses
-// interpolated between the last two simulation frames.
+// interpolated between the last two simulation frames, flat marks placed as DrawnShapes says.
 #pragma once
 
 #include <memory>

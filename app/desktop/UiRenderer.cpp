@@ -192,6 +192,10 @@ struct UiRenderer::Impl {
         return t.id;
     }
 
+    // Draws elements[from, to) in order; joysticks drawn with their image are noted.
+    void drawElements(ImDrawList& list, const std::vector<ph::UiElement>& elements, size_t from,
+                      size_t to, std::vector<const ph::Joystick*>& drawnSticks);
+
     // Frees the textures no draw used this frame.
     void prune() {
         for (auto it = textures.begin(); it != textures.end();) {
@@ -230,16 +234,63 @@ void UiRenderer::draw(ph::World& world) {
     ph::UiSystem& ui = ph::UI::System(world);
     std::vector<const ph::Joystick*> drawnSticks;
 
-    for (const ph::UiElement& e : ui.elements()) {
+    // Modal layers (result screens, pop-ups) come last, over everything else drawn here.
+    const std::vector<ph::UiElement>& elements = ui.elements();
+    size_t modalFrom = elements.size();
+    for (const ph::UiLayer& layer : ui.layers())
+        if (layer.modal) {
+            modalFrom = layer.begin;
+            break;
+        }
+    impl_->drawElements(list, elements, 0, modalFrom, drawnSticks);
+
+    // Joysticks without an image of their own (a bare touch area) still show where they are.
+    for (ph::Joystick* stick : world.FindObjectsOfType<ph::Joystick>()) {
+        if (!stick->isActiveAndEnabled()) continue;
+        if (std::find(drawnSticks.begin(), drawnSticks.end(), stick) != drawnSticks.end()) continue;
+        DrawJoystick(list, *stick, ph::ScreenRectOf(stick->gameObject()), ph::Color{1, 1, 1, 0.8f});
+    }
+
+    for (const ph::GuiTextureDraw& d : ui.guiDraws()) {
+        if (d.texture.empty()) continue;
+        GLuint id = impl_->upload(d.texture);
+        // ImGui carries GL texture names in its opaque texture id.
+        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), Min(d.rect),
+                      Max(d.rect));
+    }
+    impl_->prune();
+
+    if (ui.toastShowing() && !ui.toastText().empty()) {
+        const float size = 22;
+        ImFont* font = ImGui::GetFont();
+        const std::string& t = ui.toastText();
+        ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str(), t.c_str() + t.size());
+        float w = static_cast<float>(ui.screenWidth());
+        float h = static_cast<float>(ui.screenHeight());
+        ImVec2 at((w - extent.x) * 0.5f, h * 0.82f);
+        list.AddRectFilled(ImVec2(at.x - 16, at.y - 10),
+                           ImVec2(at.x + extent.x + 16, at.y + extent.y + 10),
+                           IM_COL32(20, 20, 20, 200), 12);
+        list.AddText(font, size, at, IM_COL32(255, 255, 255, 255), t.c_str(), t.c_str() + t.size());
+    }
+
+    impl_->drawElements(list, elements, modalFrom, elements.size(), drawnSticks);
+}
+
+void UiRenderer::Impl::drawElements(ImDrawList& list, const std::vector<ph::UiElement>& elements,
+                                    size_t from, size_t to,
+                                    std::vector<const ph::Joystick*>& drawnSticks) {
+    for (size_t i = from; i < to; ++i) {
+        const ph::UiElement& e = elements[i];
         ph::Graphic* graphic = e.graphic.get();
         if (!graphic) continue;
         ph::GameObject& object = graphic->gameObject();
         auto* image = dynamic_cast<ph::Image*>(graphic);
-        std::optional<SpriteUv> sprite = image ? impl_->sprite(image->sprite) : std::nullopt;
+        std::optional<SpriteUv> sprite = image ? this->sprite(image->sprite) : std::nullopt;
         if (auto* stick = object.GetComponent<ph::Joystick>();
             stick && e.kind == ph::UiElementKind::Image) {
             std::optional<SpriteUv> knob;
-            if (sprite) knob = impl_->sprite(image->sprite + "_knob");
+            if (sprite) knob = this->sprite(image->sprite + "_knob");
             DrawJoystick(list, *stick, e.rect, graphic->color, sprite ? &*sprite : nullptr,
                          knob ? &*knob : nullptr);
             drawnSticks.push_back(stick);
@@ -292,36 +343,6 @@ void UiRenderer::draw(ph::World& world) {
         ImVec4 clip(e.rect.x, e.rect.y, e.rect.xMax(), e.rect.yMax());
         list.AddText(font, size, AlignText(*text, e.rect, extent), ToImColor(text->color), begin,
                      end, wrap, &clip);
-    }
-
-    // Joysticks without an image of their own (a bare touch area) still show where they are.
-    for (ph::Joystick* stick : world.FindObjectsOfType<ph::Joystick>()) {
-        if (!stick->isActiveAndEnabled()) continue;
-        if (std::find(drawnSticks.begin(), drawnSticks.end(), stick) != drawnSticks.end()) continue;
-        DrawJoystick(list, *stick, ph::ScreenRectOf(stick->gameObject()), ph::Color{1, 1, 1, 0.8f});
-    }
-
-    for (const ph::GuiTextureDraw& d : ui.guiDraws()) {
-        if (d.texture.empty()) continue;
-        GLuint id = impl_->upload(d.texture);
-        // ImGui carries GL texture names in its opaque texture id.
-        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), Min(d.rect),
-                      Max(d.rect));
-    }
-    impl_->prune();
-
-    if (ui.toastShowing() && !ui.toastText().empty()) {
-        const float size = 22;
-        ImFont* font = ImGui::GetFont();
-        const std::string& t = ui.toastText();
-        ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str(), t.c_str() + t.size());
-        float w = static_cast<float>(ui.screenWidth());
-        float h = static_cast<float>(ui.screenHeight());
-        ImVec2 at((w - extent.x) * 0.5f, h * 0.82f);
-        list.AddRectFilled(ImVec2(at.x - 16, at.y - 10),
-                           ImVec2(at.x + extent.x + 16, at.y + extent.y + 10),
-                           IM_COL32(20, 20, 20, 200), 12);
-        list.AddText(font, size, at, IM_COL32(255, 255, 255, 255), t.c_str(), t.c_str() + t.size());
     }
 }
 

@@ -1,6 +1,7 @@
 // Draws the world's UI model with Dear ImGui: images as their atlas sprite tinted by their colour
 // (or a coloured rectangle when they name none), cut by their fill, texts, buttons, on-screen
-// joysticks with their knob, the toast and the textures components draw from OnGUI.
+// joysticks with their knob, the toast and the textures components draw from OnGUI; modal layers
+// (result and pause screens, pop-ups) last, over all of it.
 #pragma once
 
 #include <memory>

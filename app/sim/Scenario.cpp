@@ -420,13 +420,10 @@ class Runner {
 
     // Puts a finger on the button's centre, keeps it there for `seconds` of game time, lifts it.
     std::string holdButton(const std::string& name, double seconds) {
-        ph::Rect r;
-        if (!ph::UI::ScreenRect(world_, name, r))
-            return "no active UI element named '" + name + "'";
-        const float x = r.x + r.width / 2, y = r.y + r.height / 2;
-        if (!ph::UI::PointerDown(world_, x, y)) return "nothing under '" + name + "' takes a press";
+        std::string error;
+        if (!ph::UI::PressAndHold(world_, name, 0, error)) return error;
         bool advanced = runGameSeconds(seconds);
-        ph::UI::PointerUp(world_, x, y);
+        ph::UI::Release(world_, 0);
         if (!advanced) return "game time stopped advancing (time scale 0?) while holding";
         return {};
     }

@@ -123,7 +123,8 @@ bool Input::IsPointerOverUI() {
     World* world = World::current();
     const PointerInput* in = world ? world->findSubsystem<PointerInput>() : nullptr;
     if (!in || !in->hasPosition) return false;
-    return UI::System(*world).hitTest(in->x, in->y) != nullptr;
+    const UiSystem& ui = UI::System(*world);
+    return ui.hitTest(in->x, in->y) != nullptr || ui.modalOpen();
 }
 
 }  // namespace ph

@@ -30,8 +30,8 @@ struct Input {
     static void SetMouseButton(World& world, int button, bool held);
     // Where the pointer is, px from the top-left of the screen (set by the front end).
     static void SetMousePosition(World& world, float x, float y);
-    // Whether the pointer is over a UI element that takes presses (a raycast target); false
-    // before any position was set.
+    // Whether the pointer is over a UI element that takes presses (a raycast target), or a
+    // modal layer is drawn (it takes every press); false before any position was set.
     static bool IsPointerOverUI();
 };
 

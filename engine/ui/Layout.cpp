@@ -7,7 +7,9 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(Canvas) {
-    c.field("sortingOrder", &Canvas::sortingOrder, 0);
+    c.field("sortingOrder", &Canvas::sortingOrder, 0)
+        .field("overrideSorting", &Canvas::overrideSorting, false)
+        .field("modal", &Canvas::modal, false);
 }
 
 PH_DEFINE_COMPONENT(UIRect) {

@@ -12,10 +12,19 @@ class GameObject;
 
 // Roots a screen-space UI: its object covers the whole screen and every active element below it
 // is drawn and can be pressed while the canvas is enabled. Disabling it hides its whole UI.
+//
+// The UI draws in layers: every root canvas is one, and so is a canvas nested in another one
+// when it sets overrideSorting (a result screen or a pop-up inside the HUD); any other nested
+// canvas draws in place with its parent's layer. Layers draw in sortingOrder, equal orders in the
+// order they were found (root canvases by creation, then nested layers as the hierarchy meets
+// them). A modal layer, while it is drawn, takes every press: nothing below it can be hit or
+// pressed by name, and a press beside its elements is still the UI's (no tap in the 3D view).
 class Canvas : public Behaviour {
     PH_COMPONENT(Canvas, Behaviour)
   public:
-    int sortingOrder = 0;  // canvases with a higher order draw above (and take presses first)
+    int sortingOrder = 0;          // layers with a higher order draw above (and take presses first)
+    bool overrideSorting = false;  // a nested canvas: draws as its own layer at sortingOrder
+    bool modal = false;  // its layer takes every press while drawn (a root or overriding canvas)
 
     void OnEnable() override;
     void OnDisable() override;

@@ -22,10 +22,12 @@ namespace {
 
 constexpr double kTimeEpsilon = 1e-6;  // s: a toast due this frame is not kept by rounding
 
-// Walks one canvas subtree in draw order (parent, then children in order).
+// Walks one layer's subtree in draw order (parent, then children in order); a nested canvas
+// that overrides sorting is left for its own layer.
 struct ElementCollector {
     explicit ElementCollector(std::vector<UiElement>& o) : out(o) {}
     std::vector<UiElement>& out;
+    std::vector<Canvas*> nestedLayers;  // met on the way, in order
     const ClassInfo& graphicClass = Graphic::StaticClass();
     const ClassInfo& imageClass = Image::StaticClass();
     const ClassInfo& textClass = Text::StaticClass();
@@ -48,15 +50,24 @@ struct ElementCollector {
             if (!go.activeInHierarchy() || go.isDestroyPending()) continue;
             Rect childRect = rect;
             bool hidden = false;
+            Canvas* ownLayer = nullptr;
             for (const auto& comp : go.components()) {
                 const ClassInfo& cls = comp->classInfo();
                 if (&cls == &rectClass) {
                     childRect = static_cast<const UIRect&>(*comp).rectIn(rect);
-                } else if (&cls == &canvasClass && !comp->enabled()) {
-                    hidden = true;  // a disabled nested canvas hides its part of the UI
+                } else if (&cls == &canvasClass) {
+                    auto* canvas = static_cast<Canvas*>(comp.get());
+                    if (!canvas->enabled())
+                        hidden = true;  // a disabled nested canvas hides its part of the UI
+                    else if (canvas->overrideSorting)
+                        ownLayer = canvas;
                 }
             }
-            if (!hidden) visit(go, childRect);
+            if (hidden) continue;
+            if (ownLayer)
+                nestedLayers.push_back(ownLayer);
+            else
+                visit(go, childRect);
         }
     }
 };
@@ -146,32 +157,105 @@ void UiSystem::removeCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return c == ref || !c; });
 }
 
-void UiSystem::collectElements(std::vector<UiElement>& out) const {
-    out.clear();
-    std::vector<Canvas*> roots;
+void UiSystem::layOut(UiLayout& out) const {
+    out.elements.clear();
+    out.layers.clear();
+    // Layers in the order they are found: root canvases by creation, then the nested ones as
+    // the walk meets them; each run of elements is collected as its layer is walked.
+    std::vector<Canvas*> found;
     for (const Ref<Canvas>& ref : canvases_) {
         Canvas* c = ref.get();
         if (c && c->isActiveAndEnabled() && !c->isDestroyPending() &&
             !HasCanvasAbove(c->gameObject()))
-            roots.push_back(c);
+            found.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    std::sort(found.begin(), found.end(), [](const Canvas* a, const Canvas* b) {
         return a->gameObject().serial() < b->gameObject().serial();
     });
     const Rect screen{0, 0, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
-    ElementCollector collector(out);
-    for (const Canvas* c : roots) collector.visit(c->gameObject(), screen);
+    std::vector<UiElement> walked;
+    std::vector<UiLayer> runs;
+    ElementCollector collector(walked);
+    for (size_t i = 0; i < found.size(); ++i) {
+        const size_t begin = walked.size();
+        collector.nestedLayers.clear();
+        collector.visit(found[i]->gameObject(), screen);  // a canvas covers the screen
+        found.insert(found.end(), collector.nestedLayers.begin(), collector.nestedLayers.end());
+        runs.push_back({found[i], begin, walked.size(), found[i]->modal});
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const UiLayer& a, const UiLayer& b) {
+        return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    });
+    out.elements.reserve(walked.size());
+    for (const UiLayer& run : runs) {
+        UiLayer layer = run;
+        layer.begin = out.elements.size();
+        out.elements.insert(out.elements.end(), walked.begin() + static_cast<ptrdiff_t>(run.begin),
+                            walked.begin() + static_cast<ptrdiff_t>(run.end));
+        layer.end = out.elements.size();
+        out.layers.push_back(layer);
+    }
 }
 
-Graphic* UiSystem::hitTest(float x, float y) const {
-    std::vector<UiElement> now;
-    collectElements(now);
-    for (auto it = now.rbegin(); it != now.rend(); ++it) {
-        Graphic* g = it->graphic.get();
-        if (g && g->raycastTarget && it->rect.contains(x, y)) return g;
+size_t UiLayout::firstPressableLayer() const {
+    for (size_t i = layers.size(); i-- > 0;)
+        if (layers[i].modal) return i;
+    return 0;
+}
+
+size_t UiLayout::firstPressableElement() const {
+    return layers.empty() ? 0 : layers[firstPressableLayer()].begin;
+}
+
+bool UiLayout::modalOpen() const {
+    return std::any_of(layers.begin(), layers.end(), [](const UiLayer& l) { return l.modal; });
+}
+
+namespace {
+
+// The topmost raycast target under a point, above the topmost modal layer.
+Graphic* HitIn(const UiLayout& layout, float x, float y) {
+    const size_t floor = layout.firstPressableElement();
+    for (size_t i = layout.elements.size(); i-- > floor;) {
+        const UiElement& e = layout.elements[i];
+        Graphic* g = e.graphic.get();
+        if (g && g->raycastTarget && e.rect.contains(x, y)) return g;
     }
     return nullptr;
+}
+
+constexpr size_t kNoLayer = static_cast<size_t>(-1);
+
+// The layer the object draws in (its nearest canvas that is a layer); kNoLayer when none.
+size_t LayerOf(const GameObject& object, const UiLayout& layout) {
+    for (const GameObject* g = &object; g;) {
+        for (Canvas* c : g->GetComponents<Canvas>())
+            for (size_t i = 0; i < layout.layers.size(); ++i)
+                if (layout.layers[i].canvas.get() == c) return i;
+        const Transform* p = g->transform().parent();
+        g = p ? &p->gameObject() : nullptr;
+    }
+    return kNoLayer;
+}
+
+bool IsAtOrBelow(const GameObject& object, const GameObject& root) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+Graphic* UiSystem::hitTest(float x, float y) const {
+    UiLayout now;
+    layOut(now);
+    return HitIn(now, x, y);
+}
+
+bool UiSystem::modalOpen() const {
+    UiLayout now;
+    layOut(now);
+    return now.modalOpen();
 }
 
 void UiSystem::addGuiDraw(const Rect& rect, const Texture2D& texture) {
@@ -249,41 +333,67 @@ std::vector<std::string> UiSystem::takeLinks() {
     return out;
 }
 
-bool UiSystem::pointerDown(float x, float y) {
-    if (pointer_.down) pointerUp(pointer_.lastX, pointer_.lastY);  // a lost release
-    Graphic* hit = hitTest(x, y);
-    if (!hit) return false;
-    pointer_ = PointerState{};
-    pointer_.down = true;
-    pointer_.target = PointerTarget(hit->gameObject());
-    pointer_.pressX = pointer_.lastX = x;
-    pointer_.pressY = pointer_.lastY = y;
+UiSystem::PointerState& UiSystem::pointer(int id) {
+    for (PointerState& p : pointers_)
+        if (p.id == id) return p;
+    pointers_.push_back(PointerState{});
+    pointers_.back().id = id;
+    return pointers_.back();
+}
+
+bool UiSystem::pointerDown(float x, float y, int id) {
+    if (pointer(id).down) pointerUp(pointer(id).lastX, pointer(id).lastY, id);  // a lost release
+    UiLayout now;
+    layOut(now);
+    Graphic* hit = HitIn(now, x, y);
+    if (!hit) return now.modalOpen();  // a modal layer takes a press beside its elements too
+    PointerState& p = pointer(id);
+    p = PointerState{};
+    p.id = id;
+    p.down = true;
+    p.target = PointerTarget(hit->gameObject());
+    p.pressX = p.lastX = x;
+    p.pressY = p.lastY = y;
+    if (GameObject* target = p.target.get())
+        world_.trace()
+            .event("pointer")
+            .str("object", target->name())
+            .num("pointer", static_cast<double>(id))
+            .str("state", "down");
     PointerEventData e{x, y, x, y, 0, 0};
-    Dispatch(pointer_.target.get(), [&](PointerHandler& h) { h.OnPointerDown(e); });
+    Dispatch(p.target.get(), [&](PointerHandler& h) { h.OnPointerDown(e); });
     return true;
 }
 
-bool UiSystem::pointerMove(float x, float y) {
-    if (!pointer_.down) return false;
-    PointerEventData e{
-        x, y, pointer_.pressX, pointer_.pressY, x - pointer_.lastX, y - pointer_.lastY};
-    pointer_.lastX = x;
-    pointer_.lastY = y;
-    if (!pointer_.dragging &&
-        std::hypot(x - pointer_.pressX, y - pointer_.pressY) >= PointerHandler::kDragThreshold) {
-        pointer_.dragging = true;
-        Dispatch(pointer_.target.get(), [&](PointerHandler& h) { h.OnBeginDrag(e); });
+bool UiSystem::pointerMove(float x, float y, int id) {
+    PointerState& p = pointer(id);
+    if (!p.down) return false;
+    PointerEventData e{x, y, p.pressX, p.pressY, x - p.lastX, y - p.lastY};
+    p.lastX = x;
+    p.lastY = y;
+    const Ref<GameObject> target = p.target;
+    if (!p.dragging && std::hypot(x - p.pressX, y - p.pressY) >= PointerHandler::kDragThreshold) {
+        p.dragging = true;
+        Dispatch(target.get(), [&](PointerHandler& h) { h.OnBeginDrag(e); });
     }
-    if (pointer_.dragging) Dispatch(pointer_.target.get(), [&](PointerHandler& h) { h.OnDrag(e); });
+    if (pointer(id).dragging) Dispatch(target.get(), [&](PointerHandler& h) { h.OnDrag(e); });
     return true;
 }
 
-bool UiSystem::pointerUp(float x, float y) {
-    if (!pointer_.down) return false;
-    PointerState was = pointer_;
-    pointer_ = PointerState{};
+bool UiSystem::pointerUp(float x, float y, int id) {
+    PointerState& p = pointer(id);
+    if (!p.down) return false;
+    const PointerState was = p;
+    p = PointerState{};
+    p.id = id;
     PointerEventData e{x, y, was.pressX, was.pressY, x - was.lastX, y - was.lastY};
     GameObject* target = was.target.get();
+    if (target)
+        world_.trace()
+            .event("pointer")
+            .str("object", target->name())
+            .num("pointer", static_cast<double>(id))
+            .str("state", "up");
     Dispatch(target, [&](PointerHandler& h) { h.OnPointerUp(e); });
     if (was.dragging) {
         Dispatch(target, [&](PointerHandler& h) { h.OnEndDrag(e); });
@@ -296,6 +406,11 @@ bool UiSystem::pointerUp(float x, float y) {
         }
     }
     return true;
+}
+
+bool UiSystem::pointerRelease(int id) {
+    const PointerState& p = pointer(id);
+    return p.down && pointerUp(p.lastX, p.lastY, id);
 }
 
 // ---------------------------------------------------------------- UI facade
@@ -332,19 +447,56 @@ bool UI::Press(World& world, std::string_view objectName, std::string& error) {
                 canvas->gameObject().path() + "' is disabled";
         return false;
     }
+    UiLayout now;
+    System(world).layOut(now);
+    const size_t layer = LayerOf(*object, now);
+    if (now.modalOpen() && (layer == kNoLayer || layer < now.firstPressableLayer())) {
+        error = "the Button on '" + object->path() + "' is below the modal '" +
+                now.layers[now.firstPressableLayer()].canvas->gameObject().path() + "'";
+        return false;
+    }
     error.clear();
     button->click();
     return true;
 }
 
-bool UI::PointerDown(World& world, float x, float y) {
-    return System(world).pointerDown(x, y);
+bool UI::PressAndHold(World& world, std::string_view objectName, int pointer, std::string& error) {
+    GameObject* object = world.Find(objectName);
+    if (!object) {
+        error = "no active UI element named '" + std::string(objectName) + "'";
+        return false;
+    }
+    const Rect r = ScreenRectOf(*object);
+    const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+    UiSystem& ui = System(world);
+    Graphic* hit = ui.hitTest(x, y);
+    if (!hit || !IsAtOrBelow(hit->gameObject(), *object)) {
+        UiLayout now;
+        ui.layOut(now);
+        error = "'" + object->path() + "' does not take a press at its middle: " +
+                (hit ? "the press lands on '" + hit->gameObject().path() + "'"
+                 : now.modalOpen()
+                     ? "it is below the modal '" +
+                           now.layers[now.firstPressableLayer()].canvas->gameObject().path() + "'"
+                     : std::string("nothing there is a raycast target"));
+        return false;
+    }
+    error.clear();
+    return ui.pointerDown(x, y, pointer);
 }
-bool UI::PointerMove(World& world, float x, float y) {
-    return System(world).pointerMove(x, y);
+
+bool UI::Release(World& world, int pointer) {
+    return System(world).pointerRelease(pointer);
 }
-bool UI::PointerUp(World& world, float x, float y) {
-    return System(world).pointerUp(x, y);
+
+bool UI::PointerDown(World& world, float x, float y, int pointer) {
+    return System(world).pointerDown(x, y, pointer);
+}
+bool UI::PointerMove(World& world, float x, float y, int pointer) {
+    return System(world).pointerMove(x, y, pointer);
+}
+bool UI::PointerUp(World& world, float x, float y, int pointer) {
+    return System(world).pointerUp(x, y, pointer);
 }
 
 bool UI::ScreenRect(World& world, std::string_view objectName, Rect& out) {

@@ -28,6 +28,25 @@ struct UiElement {
     Rect rect;             // px, origin top-left (before any image fill)
 };
 
+// One layer of the UI (a root canvas, or a nested one that overrides sorting; see Canvas) and
+// the run of elements it draws.
+struct UiLayer {
+    Ref<Canvas> canvas;
+    size_t begin = 0, end = 0;  // its elements: [begin, end) of the element list
+    bool modal = false;         // takes every press while drawn
+};
+
+// The UI laid out: every element in draw order, and the layers they draw in, bottom first.
+struct UiLayout {
+    std::vector<UiElement> elements;
+    std::vector<UiLayer> layers;
+    // The lowest layer presses can reach: the topmost modal one (0 when none is drawn).
+    size_t firstPressableLayer() const;
+    // The first element presses can reach (0 when no modal layer is drawn).
+    size_t firstPressableElement() const;
+    bool modalOpen() const;
+};
+
 // Created on first use (any canvas, element, OnGUI drawer or facade call): adds an Input pass
 // (toast expiry) and a Draw pass (element list, then every OnGUI) to the world's frame.
 class UiSystem final : public WorldSubsystem {
@@ -38,20 +57,26 @@ class UiSystem final : public WorldSubsystem {
     int screenHeight() const { return screenHeight_; }
     void setScreenSize(int width, int height);
 
-    // Elements of every enabled canvas, as of this frame's draw pass (or the last rebuild).
-    // Laid out on first use after each frame's draw pass (a headless run never asks).
-    const std::vector<UiElement>& elements() const {
+    // Elements of every enabled canvas and the layers they draw in, as of this frame's draw
+    // pass (or the last rebuild). Laid out on first use after each frame's draw pass (a
+    // headless run never asks).
+    const std::vector<UiElement>& elements() const { return layout().elements; }
+    const std::vector<UiLayer>& layers() const { return layout().layers; }
+    const UiLayout& layout() const {
         if (elementsStale_) rebuildElements();
-        return elements_;
+        return layout_;
     }
     // Lays out every canvas now into `out` (cleared first).
-    void collectElements(std::vector<UiElement>& out) const;
+    void layOut(UiLayout& out) const;
     void rebuildElements() const {
-        collectElements(elements_);
+        layOut(layout_);
         elementsStale_ = false;
     }
-    // The topmost raycast target under a screen point, laid out now; nullptr when none.
+    // The topmost raycast target under a screen point that presses can reach, laid out now;
+    // nullptr when none (below a modal layer nothing is hit).
     Graphic* hitTest(float x, float y) const;
+    // Whether a modal layer is drawn now (it takes every press).
+    bool modalOpen() const;
 
     const std::vector<GuiTextureDraw>& guiDraws() const { return guiDraws_; }
     void addGuiDraw(const Rect& rect, const Texture2D& texture);
@@ -64,10 +89,12 @@ class UiSystem final : public WorldSubsystem {
     const std::vector<std::string>& links() const { return links_; }
     std::vector<std::string> takeLinks();
 
-    // Pointer input (see UI::PointerDown and friends).
-    bool pointerDown(float x, float y);
-    bool pointerMove(float x, float y);
-    bool pointerUp(float x, float y);
+    // Pointer input (see UI::PointerDown and friends); `pointer` tells fingers apart.
+    bool pointerDown(float x, float y, int pointer = 0);
+    bool pointerMove(float x, float y, int pointer = 0);
+    bool pointerUp(float x, float y, int pointer = 0);
+    // Lifts a pointer where it last was; false when it is not down.
+    bool pointerRelease(int pointer);
 
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
@@ -80,7 +107,7 @@ class UiSystem final : public WorldSubsystem {
     int screenWidth_ = Screen::kDefaultWidth;
     int screenHeight_ = Screen::kDefaultHeight;
     std::vector<Ref<Canvas>> canvases_;
-    mutable std::vector<UiElement> elements_;
+    mutable UiLayout layout_;
     mutable bool elementsStale_ = true;
     std::vector<GuiTextureDraw> guiDraws_;
     std::vector<ObjectId> drawerIds_;  // scratch list of this frame's OnGUI pass
@@ -93,11 +120,14 @@ class UiSystem final : public WorldSubsystem {
     std::vector<std::string> links_;
 
     struct PointerState {
+        int id = 0;
         bool down = false;
         bool dragging = false;
         Ref<GameObject> target;  // the object that takes this press's events
         float pressX = 0, pressY = 0, lastX = 0, lastY = 0;
-    } pointer_;
+    };
+    PointerState& pointer(int id);
+    std::vector<PointerState> pointers_;  // one per pointer id seen
 };
 
 // What the simulator's scenario steps, the desktop game and tests call.
@@ -106,13 +136,24 @@ struct UI {
     static UiSystem& System(World& world);
     // Presses the button on the active object of that name, running its handlers exactly as a
     // click would. False, with `error` set, when there is no such active object, it has no
-    // Button, the button is disabled or not interactable, or its canvas is disabled.
+    // Button, the button is disabled or not interactable, its canvas is disabled, or it lies
+    // below a modal layer.
     static bool Press(World& world, std::string_view objectName, std::string& error);
-    // Pointer (mouse or one finger) in screen pixels. Each returns true when the UI took it (the
-    // press landed on a raycast target); a press the UI did not take belongs to the 3D view.
-    static bool PointerDown(World& world, float x, float y);
-    static bool PointerMove(World& world, float x, float y);
-    static bool PointerUp(World& world, float x, float y);
+    // Pointer (mouse or a finger) in screen pixels. Each returns true when the UI took it (the
+    // press landed on a raycast target, or a modal layer is drawn); a press the UI did not take
+    // belongs to the 3D view. Pointers with different ids press, drag and lift apart (0: the
+    // mouse or the first finger).
+    static bool PointerDown(World& world, float x, float y, int pointer = 0);
+    static bool PointerMove(World& world, float x, float y, int pointer = 0);
+    static bool PointerUp(World& world, float x, float y, int pointer = 0);
+    // Puts a pointer down on the middle of the active element of that name and keeps it there
+    // until Release (a finger held on the run button: the scenario step "hold_button", a held
+    // key). False, with `error` set, when there is no such element or the press there reaches
+    // no handler of it (something above it, or a modal layer, takes the press).
+    static bool PressAndHold(World& world, std::string_view objectName, int pointer,
+                             std::string& error);
+    // Lifts the pointer where it is; false when it is not down.
+    static bool Release(World& world, int pointer);
     // The screen rectangle of the active object of that name; false when there is none.
     static bool ScreenRect(World& world, std::string_view objectName, Rect& out);
 };

@@ -1,6 +1,7 @@
 // The desktop game run as a person runs it, on a virtual display (Xvfb) with Mesa's software
 // OpenGL: a walk held by a scenario in the test room and in the shipped level 1, the second
-// camera's inset, atlas sprites and mouse clicks, checked on screenshots and the trace.
+// camera's inset, atlas sprites, a goal patch on a lawn, mouse clicks, keys played through a
+// level, and the result screens over the HUD, checked on screenshots and the trace.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,14 +15,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/desktop/ViewMath.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/ui/Layout.h"
@@ -128,17 +132,16 @@ class DesktopRun : public ::testing::Test {
         test::PngImage image;
         std::string trace;  // the run's trace, JSON lines
     };
-    // A run on a scene with a screenshot after `seconds`, the trace kept; `content` empty means
-    // the test folder's content.
-    Shot sceneShot(const std::string& scene, double seconds, const std::string& extra = "",
-                   const std::string& content = PH_DESKTOP_FIXTURES "/content") {
-        const std::string name = scene + "-" + std::to_string(++runs_);
+    // A run with a screenshot after `seconds`, the trace kept; `start` names what to play
+    // (--scene, --level, --scenario and --content as the game takes them).
+    Shot shot(const std::string& start, double seconds, const std::string& extra = "") {
+        const std::string name = "run-" + std::to_string(++runs_);
         const std::string png = (dir_ / (name + ".png")).string();
         const std::string trace = (dir_ / (name + ".jsonl")).string();
-        GameRun run = RunGame(
-            env(), "--content '" + content + "' --scene " + scene + " --data-dir '" +
-                       dir_.string() + "' --mute --fps 0 --trace '" + trace + "' --screenshot '" +
-                       png + "' --after " + std::to_string(seconds) + " " + extra);
+        const std::string data = (dir_ / (name + "-data")).string();
+        GameRun run = RunGame(env(), start + " --data-dir '" + data + "' --mute --fps 0 --trace '" +
+                                         trace + "' --screenshot '" + png + "' --after " +
+                                         std::to_string(seconds) + " " + extra);
         EXPECT_EQ(run.code, 0) << run.output;
         Shot shot{test::ReadPng(png), {}};
         EXPECT_EQ(shot.image.error, "") << run.output;
@@ -146,6 +149,11 @@ class DesktopRun : public ::testing::Test {
         text << std::ifstream(trace).rdbuf();
         shot.trace = text.str();
         return shot;
+    }
+    // A run on a scene; `content` empty means the test folder's content.
+    Shot sceneShot(const std::string& scene, double seconds, const std::string& extra = "",
+                   const std::string& content = PH_DESKTOP_FIXTURES "/content") {
+        return shot("--content '" + content + "' --scene " + scene, seconds, extra);
     }
 
     static inline pid_t pid_ = 0;
@@ -217,8 +225,8 @@ Area AreaOf(const ph::Rect& r) {
             static_cast<int>(std::floor(r.xMax())), static_cast<int>(std::floor(r.yMax()))};
 }
 
-// Where the UI model lays out a named element of a shipped scene on a screen of the given size:
-// the element and the objects above it, kept with their layout alone (active flag, position,
+// Where the UI model lays out a named element of a shipped scene on a screen of the given size,
+// shown or not: the element and the objects above it, kept with their layout alone (position,
 // scale, Canvas and UIRect), are built in a world and laid out by the engine. False when the
 // scene has no such element.
 bool ShippedElementRect(const std::string& scene, const std::string& name, int width, int height,
@@ -230,7 +238,7 @@ bool ShippedElementRect(const std::string& scene, const std::string& name, int w
     const auto find = [&](const auto& self, const nlohmann::json& objects) -> bool {
         for (const nlohmann::json& o : objects) {
             nlohmann::json kept = nlohmann::json::object();
-            for (const char* key : {"name", "active", "position", "scale"})
+            for (const char* key : {"name", "position", "scale"})
                 if (o.contains(key)) kept[key] = o[key];
             kept["components"] = nlohmann::json::array();
             for (const nlohmann::json& c : o.value("components", nlohmann::json::array()))
@@ -273,6 +281,16 @@ size_t Occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
+}
+// The game time of the first trace line holding every piece; -1 when none does.
+double FirstAt(const std::string& trace, std::initializer_list<std::string_view> pieces) {
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        bool all = true;
+        for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
+        if (all) return nlohmann::json::parse(line, nullptr, false).value("t", -1.0);
+    }
+    return -1;
 }
 
 // The yellow box stands behind the main camera; only the reaction camera, when it is on, sees
@@ -329,6 +347,56 @@ TEST_F(DesktopRun, ALeftClickTheUiDoesNotTakeTapsTheObjectUnderThePointer) {
         EXPECT_EQ(Occurrences(shot.trace, "\"text\":\"Ding 1\""), c.bellRung ? 1u : 0u);
         EXPECT_EQ(Occurrences(shot.trace, "\"kind\":\"tap\""), c.giftOpened ? 1u : 0u);
     }
+}
+
+// The goal patch of the test lawn (GoalLawn: a 10 m plane on a 3 x 3 m trigger, lying on the
+// lawn's top face) seen from above at a slant: it shows as the trigger's footprint, whole, with no
+// stripe of lawn through it, and nowhere else.
+TEST_F(DesktopRun, AGoalPatchShowsItsTriggersFootprintOverTheLawnItLiesOn) {
+    const Shot s = sceneShot("GoalLawn", 0.1);
+    ASSERT_EQ(s.image.width, 1280);
+    // The scene's camera, and the footprint's corners (the goal stands at z = 6) on screen.
+    const Mat4 viewProjection = PerspectiveMatrix(60, 1280.0f / 720.0f, 0.1f, 1000) *
+                                ViewMatrix({0, 2.5f, -2}, ph::Quat::Euler(25, 0, 0));
+    std::array<ph::Vec3, 4> corners;
+    const float around[4][2] = {{-1.5f, 4.5f}, {1.5f, 4.5f}, {1.5f, 7.5f}, {-1.5f, 7.5f}};
+    for (size_t i = 0; i < 4; ++i) {
+        const ph::Vec3 ndc = viewProjection.transformPoint({around[i][0], 0, around[i][1]});
+        corners[i] = {(ndc.x + 1) * 0.5f * 1280, (1 - ndc.y) * 0.5f * 720, 0};
+    }
+    // The nearest signed distance (px) from a pixel to the footprint's edges, + inside (the
+    // corners' winding on screen gives the sign).
+    float area = 0;
+    for (size_t i = 0; i < 4; ++i)
+        area += corners[i].x * corners[(i + 1) % 4].y - corners[(i + 1) % 4].x * corners[i].y;
+    const float winding = area > 0 ? 1.0f : -1.0f;
+    const auto inside = [&](int x, int y) {
+        float nearest = 1e9f;
+        for (size_t i = 0; i < 4; ++i) {
+            const ph::Vec3 a = corners[i], b = corners[(i + 1) % 4];
+            const float ex = b.x - a.x, ey = b.y - a.y;
+            const float d =
+                (ex * (static_cast<float>(y) - a.y) - ey * (static_cast<float>(x) - a.x)) /
+                std::hypot(ex, ey);
+            nearest = std::min(nearest, d * winding);
+        }
+        return nearest;
+    };
+    const auto goal = [](test::PngImage::Pixel p) { return p.r > 200 && p.g > 180 && p.b < 120; };
+    int within = 0, goalWithin = 0, goalOutside = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const float d = inside(x, y);
+            if (d > 2) {
+                ++within;
+                goalWithin += goal(s.image.at(x, y)) ? 1 : 0;
+            } else if (d < -2) {
+                goalOutside += goal(s.image.at(x, y)) ? 1 : 0;
+            }
+        }
+    ASSERT_GT(within, 5000);
+    EXPECT_EQ(goalWithin, within) << "the lawn shows through the patch";
+    EXPECT_EQ(goalOutside, 0) << "the patch is drawn beyond its trigger";
 }
 
 TEST_F(DesktopRun, FramesReportPrintsTheAverageFrameTime) {
@@ -410,6 +478,81 @@ TEST_F(DesktopRun, Level1WalkShowsTheHudWhereTheUiModelPutsItAndAMovingView) {
         }
     EXPECT_GT(changed, 10000);
 }
+
+// Level 2 played from the keyboard, every key going through SDL's queue as a real one does: W
+// walks up the hall, L turns to the kitchen door, E opens it (the interaction button), H presses
+// the hint button, and Shift held for a second holds the run button as a finger does: the sprint
+// starts (its running sound, the camera rig's Sprint state), the run tutorial goes, and the
+// sprint stops when Shift is let go.
+TEST_F(DesktopRun, KeysPressTheHudButtonsAndTheRunKeyHoldsTheRunButtonLikeAFinger) {
+    const Shot s = shot("--content '" PH_SOURCE_CONTENT_DIR "' --level 1:2", 7.0,
+                        "--key W,1,2.7 --key L,3.7,0.9 --key W,4.6,0.4 --key E,5.1,0.1 "
+                        "--key H,5.3,0.1 --key 'Left Shift,5.5,1'");
+    const auto at = [&](std::initializer_list<std::string_view> pieces) {
+        return FirstAt(s.trace, pieces);
+    };
+    constexpr double kFrame = 1.0 / 60;
+    EXPECT_NEAR(at({R"("kind":"button","object":"interactButton")"}), 5.1, kFrame) << s.trace;
+    EXPECT_NEAR(at({R"("kind":"door","door":"KitchenDoor","action":"open")"}), 5.1, kFrame);
+    EXPECT_NEAR(at({R"("kind":"button","object":"hintButton")"}), 5.3, kFrame);
+
+    EXPECT_NEAR(at({R"("kind":"pointer","object":"RunButton")", R"("state":"down")"}), 5.5, kFrame);
+    EXPECT_NEAR(at({R"("object":"RunTutorial","active":false)"}), 5.5, kFrame);
+    EXPECT_NEAR(at({R"("object":"RunButton","clip":"Running","action":"play")"}), 5.5, kFrame);
+    EXPECT_NEAR(at({R"("kind":"anim","object":"CameraRig","state":"Sprint")"}), 5.5, 2 * kFrame);
+    EXPECT_NEAR(at({R"("kind":"pointer","object":"RunButton")", R"("state":"up")"}), 6.5, kFrame);
+    EXPECT_NEAR(at({R"("object":"RunButton","clip":"Running","action":"stop")"}), 6.5, kFrame);
+    EXPECT_EQ(Occurrences(s.trace, R"("object":"RunButton","clip":"Running","action":"play")"), 1u);
+    EXPECT_EQ(Occurrences(s.trace, R"("kind":"progression","service":"game","status":"fail")"), 0u)
+        << "nobody caught the child on the way";
+}
+
+// A result or pause screen is a modal layer over the whole HUD: the tutorials showing at level
+// 1's start (walk forward, hold the run button) lie partly under its card, and the card shows
+// its own colour there, not their text.
+struct ResultScreenCase {
+    const char* scenario;  // in the test folder's scenarios
+    const char* card;      // the screen's card in the gameplay HUD
+};
+
+class DesktopResultScreen : public DesktopRun,
+                            public ::testing::WithParamInterface<ResultScreenCase> {};
+
+TEST_P(DesktopResultScreen, HidesTheTutorialsBehindItsCard) {
+    const ResultScreenCase& c = GetParam();
+    const Shot s = shot("--content '" PH_SOURCE_CONTENT_DIR "' --scenario '" PH_DESKTOP_FIXTURES
+                        "/content/scenarios/" +
+                            std::string(c.scenario) + "'",
+                        1.2);
+    ASSERT_EQ(s.image.width, 1280);
+    EXPECT_GE(FirstAt(s.trace, {R"("object":"forwardJoystickTutorial","active":true)"}), 0);
+    EXPECT_LT(FirstAt(s.trace, {R"("object":"RunTutorial","active":false)"}), 0);
+
+    ph::Rect card, runTip, walkTip;
+    ASSERT_TRUE(ShippedElementRect("GamePlay", c.card, 1280, 720, card));
+    ASSERT_TRUE(ShippedElementRect("GamePlay", "RunTutorial", 1280, 720, runTip));
+    ASSERT_TRUE(ShippedElementRect("GamePlay", "forwardJoystickTutorial", 1280, 720, walkTip));
+    // Inside the card's rounded border, where each tutorial lies under it.
+    const Area inner{static_cast<int>(card.x) + 20, static_cast<int>(card.y) + 20,
+                     static_cast<int>(card.xMax()) - 20, static_cast<int>(card.yMax()) - 20};
+    for (const ph::Rect& tip : {runTip, walkTip}) {
+        const Area a{std::max(inner.x0, static_cast<int>(tip.x)),
+                     std::max(inner.y0, static_cast<int>(tip.y)),
+                     std::min(inner.x1, static_cast<int>(tip.xMax())),
+                     std::min(inner.y1, static_cast<int>(tip.yMax()))};
+        ASSERT_GT(a.x1 - a.x0, 100);
+        ASSERT_GT(a.y1 - a.y0, 40);
+        // The card's colour, (0.12, 0.13, 0.18) of full white.
+        EXPECT_EQ(CountNear(s.image, a, 31, 33, 46, 12), (a.x1 - a.x0) * (a.y1 - a.y0))
+            << c.card << " over the tutorial at " << tip.x << "," << tip.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gameplay, DesktopResultScreen,
+                         ::testing::Values(ResultScreenCase{"level1_failed.json", "LevelFailCard"},
+                                           ResultScreenCase{"level1_won.json", "LevelWinCard"},
+                                           ResultScreenCase{"level1_paused.json", "PauseCard"}),
+                         [](const auto& p) { return std::string(p.param.card); });
 
 TEST(DesktopNoDisplay, SaysSoInOneLineAndPointsToTheSimulator) {
     GameRun run = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",

@@ -1,7 +1,10 @@
-// The desktop game's scripted clicks on the command line: X,Y,AFTER or a clear refusal.
+// The desktop game's scripted clicks and key presses on the command line: X,Y,AFTER and
+// KEY,AFTER,HOLD, or a clear refusal.
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include <SDL_keycode.h>
 
 #include "app/desktop/DesktopOptions.h"
 
@@ -51,6 +54,42 @@ TEST(DesktopClickOption, ABadClickStopsTheRunAsBadInput) {
     EXPECT_EQ(code, kBadInput);
     EXPECT_NE(err.str().find("expected X,Y,AFTER"), std::string::npos) << err.str();
 }
+
+struct KeyCase {
+    const char* text;
+    const char* error;  // a piece of the refusal; empty when it parses
+    ScriptedKey want;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
+class DesktopKeyOption : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(DesktopKeyOption, ParsesTheKeyByItsSdlNameAndItsSecondsOrSaysWhatItExpects) {
+    const KeyCase& c = GetParam();
+    ScriptedKey key;
+    std::string error;
+    ASSERT_EQ(ParseKey(c.text, key, error), *c.error == 0) << c.text << ": " << error;
+    if (*c.error == 0) {
+        EXPECT_EQ(key.key, c.want.key);
+        EXPECT_DOUBLE_EQ(key.after, c.want.after);
+        EXPECT_DOUBLE_EQ(key.hold, c.want.hold);
+    } else {
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopKeyOption,
+                         ::testing::Values(KeyCase{"E,0.5,0.1", "", {SDLK_e, 0.5, 0.1}},
+                                           KeyCase{"Left Shift,1,2.5", "", {SDLK_LSHIFT, 1, 2.5}},
+                                           KeyCase{"Keypad 8,0,0", "", {SDLK_KP_8, 0, 0}},
+                                           KeyCase{"E,0.5", "expected KEY,AFTER,HOLD", {}},
+                                           KeyCase{",0.5,1", "expected KEY,AFTER,HOLD", {}},
+                                           KeyCase{"E,-1,1", "expected KEY,AFTER,HOLD", {}},
+                                           KeyCase{"E,1,2x", "expected KEY,AFTER,HOLD", {}},
+                                           KeyCase{"Jump,1,1", "no key named 'Jump'", {}}));
 
 }  // namespace
 }  // namespace phdesk

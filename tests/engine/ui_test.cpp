@@ -411,6 +411,33 @@ TEST_F(UiPointer, ButtonsClickOnReleaseOverThemAndSlidersFollowThePointer) {
     EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.75f, 1.0f}));
 }
 
+// A finger held on an element by name (a held key, the step "hold_button") is a pointer of its
+// own: the mouse clicks meanwhile, and lifting it ends its own press only.
+TEST_F(UiPointer, APointerHeldByNameStaysDownWhileAnotherPressesAndLifts) {
+    int clicks = 0;
+    button->onClick.add([&] { ++clicks; });
+    std::string error;
+    ASSERT_TRUE(UI::PressAndHold(w, "Icon", 1, error)) << error;
+    UI::PointerDown(w, 550, 120);
+    UI::PointerUp(w, 550, 120);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"down"}));
+    EXPECT_TRUE(UI::Release(w, 1));
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"down", "up", "click"}));
+    EXPECT_FALSE(UI::Release(w, 1)) << "already lifted";
+
+    struct Refusal {
+        const char* element;
+        const char* error;
+    };
+    for (const Refusal& r : {Refusal{"Nobody", "no active UI element named 'Nobody'"},
+                             Refusal{"Cover", "the press lands on 'Canvas/Icon'"}}) {
+        EXPECT_FALSE(UI::PressAndHold(w, r.element, 1, error)) << r.element;
+        EXPECT_NE(error.find(r.error), std::string::npos) << error;
+    }
+    EXPECT_FALSE(UI::Release(w, 1)) << "a refused hold puts nothing down";
+}
+
 // ---------------------------------------------------------------- toast
 
 class UiToast : public ::testing::TestWithParam<float> {};
@@ -521,6 +548,132 @@ TEST(UiElements, DrawOrderFollowsCanvasOrderThenTheHierarchyAndSkipsHiddenParts)
     w.step(kFrame);
     EXPECT_EQ(UI::System(w).elements().size(), 2u) << "a disabled canvas hides its UI";
 }
+
+// ---------------------------------------------------------------- layers and modal panels
+
+// A HUD whose result and rating panels are nested canvases on their own layers, marked modal
+// (as the gameplay HUD's are), and a tip canvas of its own between the HUD and them. The
+// tutorial and the interaction button come after the fail panel in the hierarchy, so only the
+// layers put the panel above them.
+const char* kLayeredHud = R"({"objects": [
+  {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+    {"name": "FailScreen", "active": false, "components": [
+      {"type": "Canvas", "overrideSorting": true, "sortingOrder": 10, "modal": true},
+      {"type": "Image", "color": [0, 0, 0, 0.5]}], "children": [
+      {"name": "retryBtn", "position": [540, 300, 0], "components": [
+        {"type": "UIRect", "anchorMin": [0, 0, 0], "anchorMax": [0, 0, 0], "pivot": [0, 0, 0],
+         "size": [200, 100, 0]},
+        {"type": "Image"}, {"type": "Button"}]}]},
+    {"name": "RatePanel", "active": false, "components": [
+      {"type": "Canvas", "overrideSorting": true, "sortingOrder": 20, "modal": true}], "children": [
+      {"name": "rateBtn", "position": [540, 500, 0], "components": [
+        {"type": "UIRect", "anchorMin": [0, 0, 0], "anchorMax": [0, 0, 0], "pivot": [0, 0, 0],
+         "size": [200, 100, 0]},
+        {"type": "Image"}, {"type": "Button"}]}]},
+    {"name": "RunTutorial", "position": [500, 280, 0], "components": [
+      {"type": "UIRect", "anchorMin": [0, 0, 0], "anchorMax": [0, 0, 0], "pivot": [0, 0, 0],
+       "size": [400, 60, 0]},
+      {"type": "Text", "text": "Hold the run button to sprint", "raycastTarget": false}]},
+    {"name": "interactButton", "position": [1000, 500, 0], "components": [
+      {"type": "UIRect", "anchorMin": [0, 0, 0], "anchorMax": [0, 0, 0], "pivot": [0, 0, 0],
+       "size": [100, 100, 0]},
+      {"type": "Image"}, {"type": "Button"}]}]},
+  {"name": "Tips", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
+    {"name": "tip", "components": [{"type": "Text", "text": "tip", "raycastTarget": false}]}]}
+]})";
+
+struct LayerCase {
+    const char* name;
+    std::vector<const char*> open;       // panels shown
+    std::vector<std::string> drawOrder;  // element names, bottom first
+    const char* hitAtRetry;              // the element a press on retryBtn's spot hits
+    const char* hitAtInteract;           // ... on interactButton's spot
+    bool emptySpotTaken;                 // a press where no element is: the UI's
+    std::vector<const char*> pressable;  // buttons UI::Press accepts
+    std::vector<const char*> refused;    // ... and refuses
+};
+
+void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LayerCase kLayerCases[] = {
+    {"InPlay",
+     {},
+     {"RunTutorial", "interactButton", "tip"},
+     "",
+     "interactButton",
+     false,
+     {"interactButton"},
+     {}},
+    {"LevelFailed",
+     {"FailScreen"},
+     {"RunTutorial", "interactButton", "tip", "FailScreen", "retryBtn"},
+     "retryBtn",
+     "FailScreen",
+     true,
+     {"retryBtn"},
+     {"interactButton"}},
+    {"RatingOverTheResult",
+     {"FailScreen", "RatePanel"},
+     {"RunTutorial", "interactButton", "tip", "FailScreen", "retryBtn", "rateBtn"},
+     "",
+     "",
+     true,
+     {"rateBtn"},
+     {"retryBtn", "interactButton"}},
+};
+
+class UiLayers : public ::testing::TestWithParam<LayerCase> {
+  protected:
+    void SetUp() override {
+        auto lib = std::make_shared<ContentLibrary>();
+        ASSERT_TRUE(lib->addScene("Hud", kLayeredHud).empty());
+        lib->setBuildList({"Hud"});
+        w.setContent(lib);
+        ASSERT_TRUE(w.loadSceneNow("Hud"));
+        for (const char* panel : GetParam().open) AnyObject(panel)->SetActive(true);
+        w.step(kFrame);
+    }
+    GameObject* AnyObject(const char* name) {
+        for (const auto& g : w.allObjects())
+            if (g && g->name() == name) return g.get();
+        return nullptr;
+    }
+    std::string hitAt(float x, float y) {
+        Graphic* g = UI::System(w).hitTest(x, y);
+        return g ? g->name() : "";
+    }
+    World w;
+};
+
+TEST_P(UiLayers, ModalPanelsDrawAboveEveryOtherLayerAndTakeEveryPress) {
+    const LayerCase& c = GetParam();
+    std::vector<std::string> names;
+    for (const UiElement& e : UI::System(w).elements()) names.push_back(e.graphic->name());
+    EXPECT_EQ(names, c.drawOrder);
+
+    EXPECT_EQ(hitAt(600, 320), c.hitAtRetry);
+    EXPECT_EQ(hitAt(1050, 550), c.hitAtInteract);
+    EXPECT_EQ(UI::System(w).modalOpen(), !c.open.empty());
+    EXPECT_EQ(UI::PointerDown(w, 50, 700), c.emptySpotTaken) << "no element there";
+    UI::PointerUp(w, 50, 700);
+
+    for (const char* button : c.pressable) {
+        std::string error;
+        EXPECT_TRUE(UI::Press(w, button, error)) << button << ": " << error;
+    }
+    for (const char* button : c.refused) {
+        std::string error;
+        EXPECT_FALSE(UI::Press(w, button, error)) << button;
+        EXPECT_NE(error.find("is below the modal 'HUD/" + std::string(c.open.back()) + "'"),
+                  std::string::npos)
+            << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, UiLayers, ::testing::ValuesIn(kLayerCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- paging and links
 
