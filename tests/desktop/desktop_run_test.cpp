@@ -542,8 +542,17 @@ TEST_P(DesktopResultScreen, HidesTheTutorialsBehindItsCard) {
                      std::min(inner.y1, static_cast<int>(tip.yMax()))};
         ASSERT_GT(a.x1 - a.x0, 100);
         ASSERT_GT(a.y1 - a.y0, 40);
-        // The card's colour, (0.12, 0.13, 0.18) of full white.
-        EXPECT_EQ(CountNear(s.image, a, 31, 33, 46, 12), (a.x1 - a.x0) * (a.y1 - a.y0))
+        // The card's own title, centred on it, is left out; everywhere else the card's colour,
+        // (0.12, 0.13, 0.18) of full white.
+        const Area title{
+            static_cast<int>(card.centerX()) - 160, static_cast<int>(card.centerY()) - 24,
+            static_cast<int>(card.centerX()) + 160, static_cast<int>(card.centerY()) + 24};
+        const Area t{std::max(a.x0, title.x0), std::max(a.y0, title.y0), std::min(a.x1, title.x1),
+                     std::min(a.y1, title.y1)};
+        const int titlePixels = t.x1 > t.x0 && t.y1 > t.y0 ? (t.x1 - t.x0) * (t.y1 - t.y0) : 0;
+        const int titleCard = titlePixels > 0 ? CountNear(s.image, t, 31, 33, 46, 12) : 0;
+        EXPECT_EQ(CountNear(s.image, a, 31, 33, 46, 12) - titleCard,
+                  (a.x1 - a.x0) * (a.y1 - a.y0) - titlePixels)
             << c.card << " over the tutorial at " << tip.x << "," << tip.y;
     }
 }
