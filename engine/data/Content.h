@@ -48,7 +48,7 @@ struct ContentFileInfo {
     std::string file;
     bool isTemplate = false;
     std::vector<ContentObjectInfo> objects;    // depth first, template copies expanded
-    std::vector<ContentSettingInfo> settings;  // in file order; a copied template's are its own
+    std::vector<ContentSettingInfo> settings;  // in file order; a copy's are in its template's file
     std::vector<std::string> templates;        // templates it builds: copies and template fields
 };
 

@@ -32,9 +32,9 @@ void CheckKeyTable(CheckContext& ctx) {
     const std::string sceneName(phapp::kHudKeyScene);
     const ph::ContentFileInfo* scene = ctx.scene(sceneName);
     if (!scene || !ctx.inBuild(sceneName)) {
-        ctx.report(
-            kTableFile, "", "kHudKeyScene",
-            "the keys press buttons of scene '" + sceneName + "', which build.json does not list");
+        ctx.report(kTableFile, "", "kHudKeyScene",
+                   "the keys press buttons of scene '" + sceneName + "', which " +
+                       (ctx.inBuild(sceneName) ? "does not load" : "build.json does not list"));
         return;
     }
     for (size_t i = 0; i < phapp::kHudKeyButtons.size(); ++i) {

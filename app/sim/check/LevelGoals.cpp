@@ -217,11 +217,11 @@ void CheckLevel(CheckContext& ctx, int episode, int level, const std::string& na
     const std::string where = std::to_string(episode) + ":" + std::to_string(level);
 
     GameValues keep;
+    std::vector<std::string> logged;  // outlives the world, whose teardown may still log
     ph::World world;
     world.setContent(ctx.library());
     // Every level is built into the same house: its mesh is baked once for them all.
     world.subsystem<ph::NavMesh>().setTileCache(baked);
-    std::vector<std::string> logged;
     ph::Log::SetSink([&](ph::LogLevel l, std::string_view text) {
         if (l == ph::LogLevel::Error) logged.emplace_back(text);
     });

@@ -4,6 +4,7 @@
 #include "app/sim/check/NamedAssets.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -90,14 +91,16 @@ std::string Problem(const CheckContext& ctx, NameKind kind, const std::string& v
         }
         case NameKind::Tag:
             return IsKnownTag(value) ? "" : "'" + value + "' is not one of the game's tags";
-        case NameKind::Layer:
-            return ph::Layers::name(std::stoi(value)).empty()
-                       ? "layer " + value +
-                             " has no name (the named layers are defined in "
-                             "engine/physics/Layers.h and game/core/GameLayers.h)"
-                       : "";
+        case NameKind::Layer: {
+            const long long layer = std::strtoll(value.c_str(), nullptr, 10);
+            if (layer >= 0 && layer < 32 && !ph::Layers::name(static_cast<int>(layer)).empty())
+                return {};
+            return "layer " + value +
+                   " has no name (the named layers are defined in engine/physics/Layers.h and "
+                   "game/core/GameLayers.h)";
+        }
         case NameKind::LayerMask: {
-            const auto bits = static_cast<uint32_t>(std::stoll(value));
+            const auto bits = static_cast<uint32_t>(std::strtoll(value.c_str(), nullptr, 10));
             if (bits == 0xffffffffu) return {};  // every layer
             std::string unnamed;
             for (int layer = 0; layer < 32; ++layer)
