@@ -50,6 +50,11 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
     app.add_option("--dump-navmesh", o.navmeshPath,
                    "after start-up, write the baked navigation mesh and the colliders it was "
                    "baked from as Wavefront OBJ to FILE");
+    app.add_flag("--check-content", o.checkContent,
+                 "check the content (--content) instead of running: every method bound by name, "
+                 "reference, named asset, desktop key, tag and layer, and each level's end "
+                 "conditions walked to on the navigation mesh; every finding on its own line of "
+                 "stderr, exit 0 when clean, 2 otherwise");
     app.footer("Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input.\n");
     int code = kOk;
     if (!phapp::ParseCommandLine(app, argc, argv, "prankhouse-sim", out, err, code)) {

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/sim/Simulator.h"
+#include "app/sim/check/ContentCheck.h"
 #include "game/core/LevelStart.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
     bool stop = false;
     int code = phsim::ParseCommandLine(argc, argv, options, std::cout, std::cerr, stop);
     if (stop) return code;
+    if (options.checkContent)
+        return phcheck::RunContentCheck(options.contentDir, std::cout, std::cerr);
     return phsim::RunSimulator(options, std::cout, std::cerr);
 }

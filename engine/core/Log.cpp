@@ -14,6 +14,10 @@ LogLevel& ConsoleSlot() {
     static LogLevel level = LogLevel::Warning;
     return level;
 }
+bool& EchoSlot() {
+    static bool on = true;
+    return on;
+}
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -32,7 +36,7 @@ const char* LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (SinkSlot()) SinkSlot()(level, text);
-    if (level >= ConsoleSlot()) {
+    if (EchoSlot() && level >= ConsoleSlot()) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
                      text.data());
     }
@@ -46,6 +50,9 @@ void Log::SetConsoleLevel(LogLevel level) {
 }
 LogLevel Log::ConsoleLevel() {
     return ConsoleSlot();
+}
+void Log::SetConsoleEcho(bool on) {
+    EchoSlot() = on;
 }
 
 }  // namespace ph

@@ -28,6 +28,9 @@ class Log {
     // Lines below this level are not echoed to stderr (default: Warning).
     static void SetConsoleLevel(LogLevel level);
     static LogLevel ConsoleLevel();
+    // Stops (false) or resumes the stderr echo whatever the console level: for tools that run
+    // the game and report what it logged in their own words.
+    static void SetConsoleEcho(bool on);
 };
 
 }  // namespace ph

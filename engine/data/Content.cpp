@@ -531,33 +531,111 @@ std::vector<DataError> ContentLibrary::load(const std::string& dir) {
     return errors;
 }
 
+namespace {
+
+using TemplateMap = std::map<std::string, std::unique_ptr<ContentLibrary::FileDesc>, std::less<>>;
+
+// Appends `d` at `path` and everything under it, template copies expanded, depth first. `own`:
+// the object is written in the file being expanded (not inside a copy of a template).
+void ExpandObject(const ObjectDesc& d, const std::string& path, const TemplateMap& templates,
+                  bool own, int depth, std::vector<ContentObjectInfo>& out) {
+    const size_t self = out.size();
+    out.push_back({});
+    out[self].path = path;
+    if (!d.templateName.empty() && depth < 16) {
+        auto t = templates.find(d.templateName);
+        if (t != templates.end() && !t->second->objects.empty()) {
+            const ObjectDesc& root = t->second->objects[0];
+            std::vector<ContentObjectInfo> copy;
+            ExpandObject(root, root.name, templates, false, depth + 1, copy);
+            for (auto& o : copy) o.path = path + o.path.substr(root.name.size());
+            copy[0].tagWritten = copy[0].layerWritten = false;
+            out[self] = std::move(copy[0]);
+            out.insert(out.end(), std::make_move_iterator(copy.begin() + 1),
+                       std::make_move_iterator(copy.end()));
+        }
+    }
+    ContentObjectInfo& info = out[self];
+    if (d.tag) {
+        info.tag = *d.tag;
+        info.tagWritten = own;
+    }
+    if (d.layer) {
+        info.layer = *d.layer;
+        info.layerWritten = own;
+    }
+    for (const ComponentDesc& c : d.components) info.classes.push_back(c.cls);
+    for (const ObjectDesc& child : d.children)
+        ExpandObject(child, path + "/" + child.name, templates, own, depth, out);
+}
+
+std::vector<ContentObjectInfo> ExpandFile(const ContentLibrary::FileDesc& f,
+                                          const TemplateMap& templates) {
+    std::vector<ContentObjectInfo> out;
+    for (const ObjectDesc& o : f.objects) ExpandObject(o, o.name, templates, true, 0, out);
+    return out;
+}
+
+std::string ValueText(const json& v) {
+    if (v.is_null()) return {};
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_object() && v.contains("ref") && v["ref"].is_string())
+        return v["ref"].get<std::string>();
+    return v.dump();
+}
+
+void DescribeSettings(const ObjectDesc& d, std::vector<ContentSettingInfo>& out) {
+    auto add = [&](const ClassInfo* cls, int component, const FieldSetting& s) {
+        ContentSettingInfo info;
+        info.objectPath = d.path;
+        info.cls = cls;
+        info.component = component;
+        info.field = s.field;
+        info.label = s.label;
+        if (s.field->isList && s.value.is_array()) {
+            for (const json& e : s.value) info.values.push_back(ValueText(e));
+        } else {
+            info.values.push_back(ValueText(s.value));
+        }
+        out.push_back(std::move(info));
+    };
+    for (auto& [cls, settings] : d.overrides)
+        for (const FieldSetting& s : settings) add(cls, -1, s);
+    for (size_t i = 0; i < d.components.size(); ++i)
+        for (const FieldSetting& s : d.components[i].fields)
+            add(d.components[i].cls, static_cast<int>(i), s);
+    for (const ObjectDesc& child : d.children) DescribeSettings(child, out);
+}
+
+}  // namespace
+
+std::vector<ContentFileInfo> ContentLibrary::describe() const {
+    std::vector<ContentFileInfo> out;
+    auto add = [&](const std::string& name, const FileDesc& f) {
+        ContentFileInfo info;
+        info.name = name;
+        info.file = f.file;
+        info.isTemplate = f.isTemplate;
+        info.objects = ExpandFile(f, templates_);
+        for (const ObjectDesc& o : f.objects) DescribeSettings(o, info.settings);
+        for (const TemplateUse& t : f.templates) info.templates.push_back(t.name);
+        out.push_back(std::move(info));
+    };
+    for (auto& [name, f] : scenes_) add(name, *f);
+    for (auto& [name, f] : templates_) add(name, *f);
+    return out;
+}
+
 std::vector<DataError> ContentLibrary::check() const {
     std::vector<DataError> errors;
     // Paths of a file's objects (template instances expanded) with their component classes.
     using PathMap = std::map<std::string, std::vector<const ClassInfo*>>;
-    std::function<void(const ObjectDesc&, const std::string&, PathMap&, int)> expand =
-        [&](const ObjectDesc& d, const std::string& path, PathMap& out, int depth) {
-            auto& classes = out[path];
-            if (!d.templateName.empty() && depth < 16) {
-                auto t = templates_.find(d.templateName);
-                if (t != templates_.end() && !t->second->objects.empty()) {
-                    PathMap inner;
-                    const ObjectDesc& root = t->second->objects[0];
-                    expand(root, root.name, inner, depth + 1);
-                    for (auto& [p, cls] : inner) {
-                        std::string mapped = path + p.substr(root.name.size());
-                        auto& dst = out[mapped];
-                        dst.insert(dst.end(), cls.begin(), cls.end());
-                    }
-                }
-            }
-            for (auto& c : d.components) out[path].push_back(c.cls);
-            (void)classes;
-            for (auto& child : d.children) expand(child, path + "/" + child.name, out, depth);
-        };
     auto checkFile = [&](const FileDesc& f) {
         PathMap paths;
-        for (auto& o : f.objects) expand(o, o.name, paths, 0);
+        for (ContentObjectInfo& o : ExpandFile(f, templates_)) {
+            auto& classes = paths[o.path];
+            classes.insert(classes.end(), o.classes.begin(), o.classes.end());
+        }
         for (const RefUse& r : f.refs) {
             if (!r.target.empty() && r.target[0] == '/') continue;  // the scene's, checked on use
             auto it = paths.find(r.target);

@@ -20,6 +20,38 @@ struct DataError {
     std::string text() const;  // "file: path: field: message"
 };
 
+// The content as the loader read it, for tools that check what it names (the content checker):
+// one record per scene and template file.
+struct ContentObjectInfo {
+    std::string path;              // from the top of its file ("House/Kitchen/Fridge")
+    std::string tag = "Untagged";  // as it will be built
+    int layer = 0;
+    bool tagWritten = false;    // this file gives the tag here (not a template it copies)
+    bool layerWritten = false;  // this file gives the layer here
+    std::vector<const ClassInfo*> classes;  // its components' classes, a template copy's first
+};
+
+// One field value a file writes: on a component of one of its own objects, or in an override.
+struct ContentSettingInfo {
+    std::string objectPath;
+    const ClassInfo* cls = nullptr;  // the component's class
+    int component = -1;  // index among the object's "components" in the file; -1: an override
+    const FieldInfo* field = nullptr;
+    std::string label;  // "Button.onClickMethods", as errors name the field
+    // The value as text, one per list element (one for a scalar): a string or template name as
+    // written, a reference's path, a number's digits; "" for null.
+    std::vector<std::string> values;
+};
+
+struct ContentFileInfo {
+    std::string name;  // the scene's or the template's name
+    std::string file;
+    bool isTemplate = false;
+    std::vector<ContentObjectInfo> objects;    // depth first, template copies expanded
+    std::vector<ContentSettingInfo> settings;  // in file order; a copy's are in its template's file
+    std::vector<std::string> templates;        // templates it builds: copies and template fields
+};
+
 struct ObjectDesc;
 
 // Loaded, checked content; builds scenes and template copies into a world.
@@ -38,6 +70,8 @@ class ContentLibrary final : public ContentProvider {
                                        const std::string& file = "");
     // Re-checks references across the whole library (templates named by fields and instances).
     std::vector<DataError> check() const;
+    // Every scene (by name), then every template (by name), as parsed.
+    std::vector<ContentFileInfo> describe() const;
 
     const std::string& directory() const { return dir_; }
     const std::vector<std::string>& buildList() const override { return buildList_; }

@@ -162,6 +162,7 @@ struct NavMesh::Impl {
     std::vector<Vec3> inputVertices;  // kept for the OBJ dump
     std::vector<int> inputIndices;
     std::string cacheDir;
+    std::shared_ptr<NavTileCache> kept;
     uint64_t version = 0;
     std::vector<NavMeshAgent*> agents;
     CallbackToken sceneLoaded;
@@ -226,6 +227,10 @@ const std::string& NavMesh::cacheDirectory() const {
     return impl_->cacheDir;
 }
 
+void NavMesh::setTileCache(std::shared_ptr<NavTileCache> cache) {
+    impl_->kept = std::move(cache);
+}
+
 bool NavMesh::isBaked() const {
     return impl_->query != nullptr;
 }
@@ -276,8 +281,15 @@ bool NavMesh::bake(const std::vector<Vec3>& vertices, const std::vector<int>& in
 
     std::vector<unsigned char> tile;
     const std::string file = m.cacheDir.empty() ? "" : CacheFile(m.cacheDir, m.info.hash);
-    if (!file.empty() && ReadCache(file, m.info.hash, tile) && m.load(tile)) {
+    const std::vector<unsigned char>* kept = nullptr;
+    if (m.kept)
+        if (auto it = m.kept->tiles.find(m.info.hash); it != m.kept->tiles.end())
+            kept = &it->second;
+    if (kept && m.load(*kept)) {
         m.info.fromCache = true;
+    } else if (!file.empty() && ReadCache(file, m.info.hash, tile) && m.load(tile)) {
+        m.info.fromCache = true;
+        if (m.kept) m.kept->tiles[m.info.hash] = tile;
     } else {
         std::string error;
         if (!nav::BakeTile(vertices, indices, settings, tile, error)) {
@@ -289,6 +301,7 @@ bool NavMesh::bake(const std::vector<Vec3>& vertices, const std::vector<int>& in
             return false;
         }
         if (!file.empty()) WriteCache(m.cacheDir, file, m.info.hash, tile);
+        if (m.kept) m.kept->tiles[m.info.hash] = std::move(tile);
     }
     m.info.baked = true;
     m.info.polygons = m.polygonCount();
@@ -362,6 +375,39 @@ NavPathStatus NavMesh::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) 
         corners.push_back(p);
     }
     return NavPathStatus::Complete;
+}
+
+NavPathStatus NavMesh::walkToward(Vec3 from, Vec3 to, Vec3 extents, Vec3& reached) const {
+    const dtNavMeshQuery* q = impl_->query;
+    if (!q) return NavPathStatus::OffMesh;
+    const dtQueryFilter* filter = &impl_->filter;
+    const float a[3] = {from.x, from.y, from.z};
+    const float b[3] = {to.x, to.y, to.z};
+    const float ext[3] = {extents.x, extents.y, extents.z};
+    float start[3], end[3];
+    dtPolyRef startRef = 0, endRef = 0;
+    q->findNearestPoly(a, kSnapExtents, filter, &startRef, start);
+    q->findNearestPoly(b, ext, filter, &endRef, end);
+    if (!startRef || !endRef) return NavPathStatus::OffMesh;
+
+    dtPolyRef polys[kMaxPathPolys];
+    int npolys = 0;
+    const dtStatus st =
+        q->findPath(startRef, endRef, start, end, filter, polys, &npolys, kMaxPathPolys);
+    if (dtStatusFailed(st) || npolys == 0) {
+        reached = {start[0], start[1], start[2]};
+        return NavPathStatus::Unreachable;
+    }
+    if (!(st & DT_PARTIAL_RESULT) && polys[npolys - 1] == endRef) {
+        reached = {end[0], end[1], end[2]};
+        return NavPathStatus::Complete;
+    }
+    // A partial path ends on the polygon nearest the goal that the search could walk to.
+    float nearest[3];
+    if (dtStatusFailed(q->closestPointOnPoly(polys[npolys - 1], end, nearest, nullptr)))
+        std::copy(start, start + 3, nearest);
+    reached = {nearest[0], nearest[1], nearest[2]};
+    return NavPathStatus::Unreachable;
 }
 
 bool NavMesh::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {

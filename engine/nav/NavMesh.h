@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,11 +48,18 @@ class NavMeshSettings : public Component {
 // What the last bake produced.
 struct NavBakeInfo {
     bool baked = false;         // a mesh is loaded
-    bool fromCache = false;     // it was read from the cache folder instead of being built
+    bool fromCache = false;     // read from the cache folder or the tile cache, not built
     uint64_t hash = 0;          // content hash of the input triangles and settings
     int inputTriangles = 0;     // collider triangles fed to the bake
     int polygons = 0;           // walkable polygons in the mesh
     NavBuildSettings settings;  // the settings it was baked with
+};
+
+// Baked meshes kept in memory by the hash of their input, for worlds built one after another in
+// one process (the content checker builds the gameplay scene once per level): a bake of an input
+// already kept loads that mesh instead of building it again.
+struct NavTileCache {
+    std::map<uint64_t, std::vector<unsigned char>> tiles;  // baked tile data by input hash
 };
 
 // Outcome of a path query between two points.
@@ -80,6 +88,8 @@ class NavMesh : public WorldSubsystem {
     // Folder for baked meshes, keyed by content hash; empty (the default) means no cache.
     void setCacheDirectory(std::string path);
     const std::string& cacheDirectory() const;
+    // Also keeps every bake in `cache` and loads a kept one instead of building it; null: none.
+    void setTileCache(std::shared_ptr<NavTileCache> cache);
 
     bool isBaked() const;
     const NavBakeInfo& lastBake() const;
@@ -90,6 +100,12 @@ class NavMesh : public WorldSubsystem {
     // start and end included. False, with `corners` empty, unless the path is complete.
     bool CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
     NavPathStatus findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+    // How near a walk from `from` (snapped as above) gets to a region, the box of half extents
+    // `extents` (m) around `to`: the path leads toward the mesh point nearest `to` inside that
+    // box. `reached` is where the path ends: that point when it is Complete, else the point
+    // nearest to it that can be walked to (Unreachable). OffMesh when `from` is off the mesh or
+    // the box holds no mesh.
+    NavPathStatus walkToward(Vec3 from, Vec3 to, Vec3 extents, Vec3& reached) const;
     // Nearest point on the mesh within `maxDistance` m of `point`.
     bool samplePosition(Vec3 point, Vec3& hit, float maxDistance) const;
     // The same on World::current()'s mesh; false when that world has none.

@@ -29,6 +29,24 @@ namespace {
 }();
 }  // namespace
 
+const std::vector<std::string_view>& Constant::KnownTags() {
+    static const std::vector<std::string_view> tags = {
+        // the engine's
+        "Untagged", "MainCamera",
+        // the table above
+        TAG::PLAYER, TAG::DISABLESIGHT, TAG::ENEMY, TAG::POOL_HANDLER, TAG::HUD, TAG::WAY_POINT,
+        TAG::CineCam, TAG::COLLECTABLE, TAG::DOOR, TAG::HIDE_COl, TAG::PLAYER_CAM,
+        TAG::DESTRUCTABLE, TAG::MANAGER, TAG::HINT, TAG::NPC, TAG::Penelope,
+        // looked up or compared by name in the behaviours
+        "AssistantPanel", "BGsound", "DadHead", "EnemyRedirectPos", "ForwardTutorial",
+        "HideBackwardTutorial", "HideForwardTutorial", "HideTutorial", "MainDoor", "MeetingChair",
+        "MomHead", "RotateTutorial", "SearchingObject", "SecondaryCamera", "alert", "door", "key",
+        "kitchen", "pinObject",
+        // labels of the content's own
+        "Finish", "ReactionCamera"};
+    return tags;
+}
+
 namespace {
 // The social logger, when the scene has one; its absence loses only the social copy.
 void ToSocial(const std::string& name) {

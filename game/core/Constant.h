@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Constant {
   public:
@@ -48,6 +49,11 @@ class Constant {
         static constexpr const char* Penelope = "Penelope";
         static constexpr const char* Manager = "Manager";
     };
+
+    // Every tag an object may carry: the engine's own ("Untagged", "MainCamera"), the ones above,
+    // those behaviours look up or compare by name, and the labels content gives its objects
+    // (reaction cameras, the adults' heads). The content checker refuses any other.
+    static const std::vector<std::string_view>& KnownTags();
 
     struct SCENE {
         static constexpr const char* MAIN_MENU = "Menu";

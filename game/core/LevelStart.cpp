@@ -21,8 +21,8 @@ bool StartLevel(ph::World& world, int episode, int level, std::string& error) {
     }
     // The services the start-up scene leaves running: the game manager and the social logger.
     if (!GameManager::Instance.get()) {
-        if (!world.Instantiate(ph::TemplateRef{"GameServices"})) {
-            error = "the content has no template 'GameServices'";
+        if (!world.Instantiate(ph::TemplateRef{kServicesTemplate})) {
+            error = std::string("the content has no template '") + kServicesTemplate + "'";
             return false;
         }
     }

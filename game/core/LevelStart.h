@@ -10,6 +10,10 @@ class World;
 
 namespace game {
 
+// The template of the services the start-up scene leaves running (the game manager, the social
+// logger, the sound manager), built by StartLevel when they are missing.
+inline constexpr const char* kServicesTemplate = "GameServices";
+
 // False, with `error` saying why, for an episode outside 1..3, a level outside 1..25, or a
 // content without the gameplay scene.
 bool StartLevel(ph::World& world, int episode, int level, std::string& error);

@@ -155,6 +155,39 @@ const PathCase kPathCases[] = {
 INSTANTIATE_TEST_SUITE_P(Nav, Paths, ::testing::ValuesIn(kPathCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// How near a walk gets to a region: the whole way, up to the closed room's wall, or not at all.
+struct TowardCase {
+    const char* name;
+    Vec3 to, extents;
+    NavPathStatus status;
+    float minGap, maxGap;  // m, horizontally from where the walk ends to `to`
+};
+
+class WalkToward : public ::testing::TestWithParam<TowardCase> {};
+
+TEST_P(WalkToward, EndsAsNearAsTheMeshAllows) {
+    const TowardCase& c = GetParam();
+    World w;
+    NavMesh& mesh = w.subsystem<NavMesh>();
+    ASSERT_TRUE(BakeHouse(mesh));
+    Vec3 reached{-100, -100, -100};
+    ASSERT_EQ(mesh.walkToward({0, 0, -3}, c.to, c.extents, reached), c.status);
+    if (c.status == NavPathStatus::OffMesh) return;
+    const float gap = Distance(Vec3{reached.x, 0, reached.z}, Vec3{c.to.x, 0, c.to.z});
+    EXPECT_GE(gap, c.minGap);
+    EXPECT_LE(gap, c.maxGap);
+    EXPECT_NEAR(reached.y, 0.0f, 0.06f);
+}
+
+const TowardCase kTowardCases[] = {
+    {"AroundTheWallIntoTheRegion", {0, 0, 3}, {0.5f, 1, 0.5f}, NavPathStatus::Complete, 0, 0.05f},
+    // Outside the room: its walls stand 2 m from its middle, the mesh an agent radius beyond.
+    {"UpToTheClosedRoom", kVault, {0.5f, 1, 0.5f}, NavPathStatus::Unreachable, 2.4f, 3.6f},
+    {"ARegionWithoutFloor", {0, 0, 30}, {1, 1, 1}, NavPathStatus::OffMesh, 0, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Nav, WalkToward, ::testing::ValuesIn(kTowardCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 struct SampleCase {
     const char* name;
     Vec3 point;
@@ -306,6 +339,29 @@ TEST(NavBake, SecondBakeOfTheSameInputComesFromTheCache) {
     EXPECT_FALSE(mesh.lastBake().fromCache);
     ASSERT_TRUE(BakeHouse(mesh));
     EXPECT_TRUE(mesh.lastBake().fromCache) << "and written again";
+}
+
+TEST(NavBake, AnotherWorldLoadsABakeKeptInTheTileCache) {
+    const auto kept = std::make_shared<NavTileCache>();
+    {
+        World first;
+        NavMesh& mesh = first.subsystem<NavMesh>();
+        mesh.setTileCache(kept);
+        ASSERT_TRUE(BakeHouse(mesh));
+        EXPECT_FALSE(mesh.lastBake().fromCache);
+    }
+    World second;
+    NavMesh& mesh = second.subsystem<NavMesh>();
+    mesh.setTileCache(kept);
+    ASSERT_TRUE(BakeHouse(mesh));
+    EXPECT_TRUE(mesh.lastBake().fromCache);
+    std::vector<Vec3> corners;
+    EXPECT_TRUE(mesh.CalculatePath({0, 0, -3}, {0, 0, 3}, corners)) << "the kept mesh works";
+    NavBuildSettings wider;
+    wider.agentRadius = 0.5f;
+    ASSERT_TRUE(BakeHouse(mesh, wider));
+    EXPECT_FALSE(mesh.lastBake().fromCache) << "other input, other key";
+    EXPECT_EQ(kept->tiles.size(), 2u);
 }
 
 TEST(NavBake, SettingsComeFromDataAndBadValuesFallBackToDefaults) {
