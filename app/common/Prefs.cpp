@@ -4,11 +4,18 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Utf8.h"
 #include "engine/store/SettingsStore.h"
 
 namespace phapp {
 
 bool ApplyPref(ph::SettingsStore& store, const std::string& arg, std::string& error) {
+    // The game's keys and texts are UTF-8 (they come from JSON): other bytes could never be read
+    // back by name, and a dump of the store would have to replace them.
+    if (!ph::IsValidUtf8(arg)) {
+        error = "--pref '" + ph::ReplaceInvalidUtf8(arg) + "': not valid UTF-8";
+        return false;
+    }
     auto eq = arg.find('=');
     if (eq == std::string::npos || eq == 0) {
         error = "--pref '" + arg + "': expected KEY=int:V, KEY=float:V or KEY=str:V";

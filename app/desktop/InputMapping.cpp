@@ -4,6 +4,7 @@
 #include <SDL_keyboard.h>
 
 #include "app/common/HudKeys.h"
+#include "engine/core/Files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -154,14 +155,13 @@ InputMapping ParseInputMapping(std::string_view json, const std::string& file,
 }
 
 InputMapping LoadInputMapping(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": cannot read the settings file; using the default settings");
+    std::string text, why;
+    if (!ph::ReadRegularFile(path, text, why)) {
+        errors.push_back(path + ": cannot read the settings file (" + why +
+                         "); using the default settings");
         return DefaultInputMapping();
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseInputMapping(text.str(), path, errors);
+    return ParseInputMapping(text, path, errors);
 }
 
 std::string DefaultSettingsPath() {

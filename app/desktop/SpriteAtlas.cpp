@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
+
 namespace phdesk {
 
 namespace fs = std::filesystem;
@@ -23,10 +25,8 @@ const SpriteRect* SpriteAtlas::find(const std::string& name) const {
 namespace {
 
 bool ReadFile(const fs::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::string why;
+    return ph::ReadRegularFile(path.string(), bytes, why);
 }
 
 bool ParseRect(const json& v, SpriteRect& r) {

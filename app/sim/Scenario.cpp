@@ -1,12 +1,14 @@
 // Scenario files: parsing with errors that name the step and field, and the step runner.
 #include "app/sim/Scenario.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Globals.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -34,16 +36,36 @@ using InputStep =
 
 namespace {
 
+// JSON text for messages. Values read back from the game (stored settings, text fields) may hold
+// bytes that are not UTF-8; they print as U+FFFD instead of throwing.
+std::string Text(const json& v) {
+    return v.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string Describe(const json& v) {
-    std::string s = v.dump();
+    std::string s = Text(v);
     return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
-bool IsVec(const json& v, size_t n) {
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+// An array of n numbers, each within [-limit, limit].
+bool IsVec(const json& v, size_t n, double limit = std::numeric_limits<double>::max()) {
     if (!v.is_array() || v.size() != n) return false;
     for (auto& e : v)
-        if (!e.is_number()) return false;
+        if (!e.is_number() || !(std::fabs(e.get<double>()) <= limit)) return false;
     return true;
+}
+
+// A duration field of a step: seconds from 0 (above 0 when `positive`) to kMaxStepSeconds.
+std::string CheckSeconds(const json& s, const std::string& field, bool positive = false) {
+    auto it = s.find(field);
+    if (it != s.end() && it->is_number()) {
+        const double v = it->get<double>();
+        if ((positive ? v > 0 : v >= 0) && v <= kMaxStepSeconds) return {};
+    }
+    return field + ": expected seconds " + (positive ? "> 0" : ">= 0") + ", at most " +
+           std::to_string(static_cast<int>(kMaxStepSeconds)) + " (an hour)";
 }
 
 // Checks one step's fields; returns an error message naming the field, or empty.
@@ -67,11 +89,12 @@ std::string CheckStep(const json& s, Step& out) {
     };
     const std::string& k = out.kind;
     if (k == "wait" || k == "wait_real") {
-        if (!v.is_number() || v.get<double>() < 0) return k + ": expected seconds >= 0";
+        if (std::string e = CheckSeconds(s, k); !e.empty()) return e;
         return allowed({});
     }
     if (k == "wait_frames") {
-        if (!v.is_number_integer() || v.get<int64_t>() < 0) return k + ": expected frames >= 0";
+        if (!v.is_number_unsigned() || v.get<uint64_t>() > kMaxStepFrames)
+            return k + ": expected frames >= 0, at most " + std::to_string(kMaxStepFrames);
         return allowed({});
     }
     if (k == "press" || k == "tap" || k == "load") {
@@ -82,45 +105,46 @@ std::string CheckStep(const json& s, Step& out) {
         if (!v.is_object() || v.empty())
             return "hold: expected {\"move\": [x, y], \"look\": [x, y]}";
         for (auto it = v.begin(); it != v.end(); ++it)
-            if (!IsVec(it.value(), 2)) return "hold." + it.key() + ": expected [x, y]";
-        if (!s.contains("for") || !s["for"].is_number() || s["for"].get<double>() < 0)
-            return "for: expected seconds >= 0";
+            if (!IsVec(it.value(), 2, 1.0))
+                return "hold." + it.key() + ": expected [x, y], each from -1 to 1";
+        if (std::string e = CheckSeconds(s, "for"); !e.empty()) return e;
         return allowed({"for"});
     }
     if (k == "hold_button") {
         if (!v.is_string() || v.get<std::string>().empty())
             return "hold_button: expected a button's object name";
-        if (!s.contains("for") || !s["for"].is_number() || s["for"].get<double>() < 0)
-            return "for: expected seconds >= 0";
+        if (std::string e = CheckSeconds(s, "for"); !e.empty()) return e;
         return allowed({"for"});
     }
     if (k == "call") {
         if (!v.is_string() || v.get<std::string>().empty()) return "call: expected an object name";
         if (!s.contains("method") || !s["method"].is_string()) return "method: expected a name";
-        if (s.contains("arg") && !s["arg"].is_number()) return "arg: expected a number";
+        if (s.contains("arg") &&
+            (!s["arg"].is_number() || !(std::fabs(s["arg"].get<double>()) <= kFloatMax)))
+            return "arg: expected a number";
         return allowed({"method", "arg"});
     }
     if (k == "place") {
         if (!v.is_string() || v.get<std::string>().empty()) return "place: expected an object name";
-        if (!s.contains("at") || !IsVec(s["at"], 3)) return "at: expected [x, y, z]";
-        if (s.contains("yaw") && !s["yaw"].is_number()) return "yaw: expected degrees";
+        if (!s.contains("at") || !IsVec(s["at"], 3, kMaxPlaceDistance))
+            return "at: expected [x, y, z], each within " +
+                   std::to_string(static_cast<int>(kMaxPlaceDistance)) + " m of 0";
+        if (s.contains("yaw") &&
+            (!s["yaw"].is_number() || !(std::fabs(s["yaw"].get<double>()) <= 360)))
+            return "yaw: expected degrees from -360 to 360";
         return allowed({"at", "yaw"});
     }
     if (k == "until" || k == "expect" || k == "expect_none") {
         if (!v.is_object() || v.empty()) return k + ": expected an object of trace fields";
         if (k == "until") {
-            if (!s.contains("timeout") || !s["timeout"].is_number() ||
-                s["timeout"].get<double>() <= 0)
-                return "timeout: expected seconds > 0";
+            if (std::string e = CheckSeconds(s, "timeout", true); !e.empty()) return e;
             return allowed({"timeout"});
         }
         if (k == "expect_none") {
-            if (!s.contains("for") || !s["for"].is_number() || s["for"].get<double>() < 0)
-                return "for: expected seconds >= 0";
+            if (std::string e = CheckSeconds(s, "for"); !e.empty()) return e;
             return allowed({"for"});
         }
-        if (s.contains("count") &&
-            (!s["count"].is_number_integer() || s["count"].get<int64_t>() < 0))
+        if (s.contains("count") && !s["count"].is_number_unsigned())
             return "count: expected a whole number >= 0";
         return allowed({"count"});
     }
@@ -161,16 +185,36 @@ std::optional<std::pair<int, int>> ParseLevel(const std::string& text) {
     }
 }
 
+namespace {
+
+struct TooDeep {};
+
+}  // namespace
+
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the scenario";
+    std::string text, why;
+    if (!ph::ReadRegularFile(path, text, why)) {
+        error = path + ": cannot read the scenario: " + why;
         return std::nullopt;
     }
     json doc;
     try {
-        doc = json::parse(in);
-    } catch (const json::parse_error& e) {
+        // Deeper nesting than any scenario needs is refused while parsing: copying, comparing or
+        // printing such a value would recurse that deep.
+        doc = json::parse(text, [](int depth, json::parse_event_t event, json&) {
+            // `depth` counts the arrays and objects already open around this one.
+            if ((event == json::parse_event_t::object_start ||
+                 event == json::parse_event_t::array_start) &&
+                depth >= kMaxScenarioDepth)
+                throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        error = path + ": invalid JSON: arrays and objects nested more than " +
+                std::to_string(kMaxScenarioDepth) + " deep";
+        return std::nullopt;
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers out of a double's range (1e999).
         std::string msg = e.what();
         if (auto p = msg.find("] "); p != std::string::npos) msg = msg.substr(p + 2);
         error = path + ": invalid JSON: " + msg;
@@ -212,6 +256,11 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
             if (!v.is_object()) return fail("prefs", "expected an object of key: value");
             for (auto p = v.begin(); p != v.end(); ++p) {
                 if (p.value().is_number_integer()) {
+                    // The store's ints are 32-bit; a wider number must not wrap into one.
+                    if (p.value().is_number_unsigned()
+                            ? p.value().get<uint64_t>() > std::numeric_limits<int>::max()
+                            : p.value().get<int64_t>() < std::numeric_limits<int>::min())
+                        return fail("prefs." + p.key(), "integer out of range (32-bit)");
                     sc.prefs.push_back(p.key() +
                                        "=int:" + std::to_string(p.value().get<int64_t>()));
                 } else if (p.value().is_string()) {
@@ -225,7 +274,7 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
             if (!v.is_object()) return fail("set", "expected an object of name: value");
             for (auto p = v.begin(); p != v.end(); ++p)
                 sc.set.emplace_back(p.key(), p.value().is_string() ? p.value().get<std::string>()
-                                                                   : p.value().dump());
+                                                                   : Text(p.value()));
         } else if (key == "steps") {
             if (!v.is_array()) return fail("steps", "expected an array of steps");
             for (size_t i = 0; i < v.size(); ++i) {
@@ -241,6 +290,22 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
     }
     sc.steps = steps;
     return sc;
+}
+
+std::string CheckScenarioScenes(const Scenario& sc, const std::vector<std::string>& buildList) {
+    auto known = [&](const std::string& name) {
+        return std::find(buildList.begin(), buildList.end(), name) != buildList.end();
+    };
+    if (!sc.startScene.empty() && !known(sc.startScene))
+        return sc.file + ": start.scene: no scene '" + sc.startScene + "' in the build list";
+    for (const Step& step : sc.steps->steps) {
+        if (step.kind != "load") continue;
+        const std::string name = step.args["load"].get<std::string>();
+        if (!known(name))
+            return sc.file + ": " + step.where + ": load: no scene '" + name +
+                   "' in the build list";
+    }
+    return {};
 }
 
 namespace {
@@ -331,7 +396,14 @@ class Runner {
             return {};
         }
         if (k == "load") {
-            world_.LoadScene(v.get<std::string>());
+            // The simulator refuses unknown scenes before the run; a caller that did not check
+            // gets the step's failure here, not a logged error and a run that goes on.
+            const std::string name = v.get<std::string>();
+            const ph::ContentProvider* content = world_.content();
+            if (!content || std::find(content->buildList().begin(), content->buildList().end(),
+                                      name) == content->buildList().end())
+                return "no scene '" + name + "' in the build list";
+            world_.LoadScene(name);
             return {};
         }
         if (k == "place") {
@@ -368,22 +440,21 @@ class Runner {
                 scanned = world_.trace().lines().size();
                 return found;
             });
-            if (!found)
-                return "no event " + v.dump() + " within " + s.args["timeout"].dump() + " s";
+            if (!found) return "no event " + Text(v) + " within " + Text(s.args["timeout"]) + " s";
             return {};
         }
         if (k == "expect") {
             if (s.args.contains("count")) {
-                const auto want = s.args["count"].get<int64_t>();
-                int64_t n = 0;
+                const auto want = s.args["count"].get<uint64_t>();
+                uint64_t n = 0;
                 for (size_t i = 0; i < world_.trace().lines().size(); ++i)
                     if (Matches(v, event(i))) ++n;
                 if (n != want)
-                    return std::to_string(n) + " events " + v.dump() + " have happened, expected " +
+                    return std::to_string(n) + " events " + Text(v) + " have happened, expected " +
                            std::to_string(want);
                 return {};
             }
-            if (!anyMatch(v, 0)) return "no event " + v.dump() + " has happened";
+            if (!anyMatch(v, 0)) return "no event " + Text(v) + " has happened";
             return {};
         }
         if (k == "expect_none") {
@@ -480,7 +551,7 @@ class Runner {
                         componentField(name.substr(0, dot2), name.substr(dot2 + 1), prop, got);
                     if (!problem.empty()) return key + ": " + problem;
                     if (!Same(value, got))
-                        return key + " is " + got.dump() + ", expected " + value.dump();
+                        return key + " is " + Text(got) + ", expected " + Text(value);
                     continue;
                 }
                 if (!g) return key + ": no object named '" + name + "'";
@@ -488,15 +559,15 @@ class Runner {
                     got = g->activeSelf();
                 } else if (prop == "position") {
                     ph::Vec3 p = g->transform().position();
-                    if (!IsVec(value, 3)) return key + ": expected [x, y, z]";
+                    if (!IsVec(value, 3, kFloatMax)) return key + ": expected [x, y, z]";
                     ph::Vec3 w{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
                     if (ph::Distance(p, w) > 0.05f)
                         return key + ": is [" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                               ", " + std::to_string(p.z) + "], expected " + value.dump();
+                               ", " + std::to_string(p.z) + "], expected " + Text(value);
                     continue;
                 } else if (prop == "localEulerAngles") {
                     // Degrees, each angle compared on the circle (359.9 matches -0.1).
-                    if (!IsVec(value, 3)) return key + ": expected [x, y, z]";
+                    if (!IsVec(value, 3, kFloatMax)) return key + ": expected [x, y, z]";
                     ph::Vec3 e = g->transform().localEulerAngles();
                     const float a[3] = {e.x, e.y, e.z};
                     for (int i = 0; i < 3; ++i) {
@@ -506,7 +577,7 @@ class Runner {
                         if (std::fabs(d) > 0.5f)
                             return key + ": is [" + std::to_string(e.x) + ", " +
                                    std::to_string(e.y) + ", " + std::to_string(e.z) +
-                                   "], expected " + value.dump();
+                                   "], expected " + Text(value);
                     }
                     continue;
                 } else {
@@ -518,7 +589,7 @@ class Runner {
                 if (g == globals.end()) return key + ": unknown game-wide value";
                 got = json::parse(g->second.get());
             }
-            if (!Same(value, got)) return key + " is " + got.dump() + ", expected " + value.dump();
+            if (!Same(value, got)) return key + " is " + Text(got) + ", expected " + Text(value);
         }
         return {};
     }

@@ -6,10 +6,16 @@
 #include "app/common/Startup.h"
 #include "app/sim/Scenario.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -37,7 +43,7 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
     phapp::AddStartOptions(app, o, "a fresh temporary folder");
     app.add_option("--seconds", o.seconds, "seconds to run, in frames of --frame-time")
         ->capture_default_str()
-        ->check(CLI::Range(0.0, 1e6));
+        ->check(phapp::FiniteSeconds(0, kMaxStepSeconds));
     app.add_option("--trace", o.tracePath, "write the trace (JSON lines) to FILE, or - for stdout");
     app.add_option("--dump-state", o.dumpPath,
                    "at the end, write game-wide values, the settings store, the active scene and "
@@ -55,7 +61,9 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
                  "reference, named asset, desktop key, tag and layer, and each level's end "
                  "conditions walked to on the navigation mesh; every finding on its own line of "
                  "stderr, exit 0 when clean, 2 otherwise");
-    app.footer("Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input.\n");
+    app.footer(
+        "Exit status: 0 when the run held, 1 when an expectation failed, 2 on bad input, 3 when "
+        "the trace or the state dump could not be written.\n");
     int code = kOk;
     if (!phapp::ParseCommandLine(app, argc, argv, "prankhouse-sim", out, err, code)) {
         stop = true;
@@ -127,39 +135,67 @@ nlohmann::ordered_json DumpState(World& world) {
     return state;
 }
 
+// JSON text of a dumped value. Stored settings may hold bytes that are not UTF-8 (written by an
+// older build, or by hand): they come out as U+FFFD instead of aborting the dump.
+std::string DumpText(const nlohmann::ordered_json& v) {
+    return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // Pretty at the top level, one line per entry below it, so a dump reads and diffs well.
 void WriteState(std::ostream& out, const nlohmann::ordered_json& state) {
     out << "{\n";
     size_t i = 0;
     for (auto it = state.begin(); it != state.end(); ++it, ++i) {
-        out << "  " << nlohmann::json(it.key()).dump() << ": ";
+        out << "  " << DumpText(it.key()) << ": ";
         if (it->is_object() && !it->empty()) {
             out << "{\n";
             size_t j = 0;
             for (auto e = it->begin(); e != it->end(); ++e, ++j)
-                out << "    " << nlohmann::json(e.key()).dump() << ": " << e->dump()
+                out << "    " << DumpText(e.key()) << ": " << DumpText(*e)
                     << (j + 1 < it->size() ? ",\n" : "\n");
             out << "  }";
         } else {
-            out << it->dump();
+            out << DumpText(*it);
         }
         out << (i + 1 < state.size() ? ",\n" : "\n");
     }
     out << "}\n";
 }
 
-// Writes to a file or stdout ("-").
+// Writes to a file or stdout ("-"); `option` names it in messages.
 class Output {
   public:
-    bool open(const std::string& path, std::ostream& out, std::string& error) {
+    bool open(const char* option, const std::string& path, std::ostream& out, std::string& error) {
+        name_ = std::string(option) + " '" + path + "'";
         if (path.empty()) return true;
         if (path == "-") {
             stream_ = &out;
             return true;
         }
+        struct stat st {};
+        const bool exists = ::stat(path.c_str(), &st) == 0;
+        if (exists && S_ISDIR(st.st_mode)) {
+            error = name_ + ": is a directory";
+            return false;
+        }
+        // Opening a FIFO nobody reads would block forever: a non-blocking open fails instead. With
+        // a reader there (a shell's process substitution, say) that first write end stays open
+        // until the stream's own is, so the reader never sees the data end in between.
+        int probe = -1;
+        if (exists && S_ISFIFO(st.st_mode)) {
+            probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (probe < 0) {
+                error = name_ + ": a FIFO that no process reads";
+                return false;
+            }
+        }
+        errno = 0;
         file_.open(path, std::ios::binary | std::ios::trunc);
+        const int openError = errno;
+        if (probe >= 0) ::close(probe);
         if (!file_) {
-            error = "cannot write '" + path + "'";
+            error = name_ + ": cannot write" +
+                    (openError ? std::string(": ") + std::strerror(openError) : std::string());
             return false;
         }
         stream_ = &file_;
@@ -167,7 +203,22 @@ class Output {
     }
     std::ostream* stream() { return stream_; }
 
+    // Flushes (closes a file); false when anything written did not reach it.
+    bool finish(std::string& error) {
+        if (!stream_) return true;
+        errno = 0;
+        if (stream_ == &file_)
+            file_.close();
+        else
+            stream_->flush();
+        if (!stream_->fail()) return true;
+        error = name_ + ": the output could not be written" +
+                (errno ? std::string(": ") + std::strerror(errno) : std::string());
+        return false;
+    }
+
   private:
+    std::string name_;  // "--trace 'FILE'"
     std::ofstream file_;
     std::ostream* stream_ = nullptr;
 };
@@ -177,6 +228,8 @@ class Output {
 int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) {
     SimOptions o = given;
     std::optional<Scenario> scenario;
+    // A start taken from the scenario is reported by its file and field, not as an option.
+    std::string levelSource = "--level", scenarioScene;
     if (!o.scenarioPath.empty()) {
         std::string error;
         scenario = LoadScenario(o.scenarioPath, error);
@@ -187,10 +240,12 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
         // The scenario's own start-up, unless the command line says otherwise.
         if (scenario->seed && !o.seedGiven) o.seed = *scenario->seed;
         if (!o.sceneGiven && o.level.empty()) {
-            if (!scenario->startScene.empty()) o.scene = scenario->startScene;
-            if (scenario->startLevel)
+            scenarioScene = scenario->startScene;
+            if (scenario->startLevel) {
                 o.level = std::to_string(scenario->startLevel->first) + ":" +
                           std::to_string(scenario->startLevel->second);
+                levelSource = scenario->file + ": start.level";
+            }
         }
         o.prefs.insert(o.prefs.begin(), scenario->prefs.begin(), scenario->prefs.end());
         for (auto& [name, value] : scenario->set) o.set.insert(o.set.begin(), name + "=" + value);
@@ -199,11 +254,13 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
     if (!o.level.empty()) {
         level = ParseLevel(o.level);
         if (!level) {
-            err << "prankhouse-sim: --level '" << o.level << "': expected EP:N, e.g. 1:1\n";
+            err << "prankhouse-sim: " << levelSource << " '" << o.level
+                << "': expected EP:N, e.g. 1:1\n";
             return kBadInput;
         }
         if (!GameLevelStarter()) {
-            err << "prankhouse-sim: --level: this build has no game to start a level in\n";
+            err << "prankhouse-sim: " << levelSource
+                << ": this build has no game to start a level in\n";
             return kBadInput;
         }
     }
@@ -226,10 +283,19 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
     phapp::StartContent start;
     if (!phapp::LoadStartContent(o.contentDir, o.scene, "prankhouse-sim", err, start))
         return kBadInput;
+    if (scenario) {
+        std::string problem = CheckScenarioScenes(*scenario, start.library->buildList());
+        if (!problem.empty()) {
+            err << "prankhouse-sim: " << problem << "\n";
+            return kBadInput;
+        }
+        if (!scenarioScene.empty()) start.scene = scenarioScene;
+    }
 
     Output trace, dump;
     std::string error;
-    if (!trace.open(o.tracePath, out, error) || !dump.open(o.dumpPath, out, error)) {
+    if (!trace.open("--trace", o.tracePath, out, error) ||
+        !dump.open("--dump-state", o.dumpPath, out, error)) {
         err << "prankhouse-sim: " << error << "\n";
         return kBadInput;
     }
@@ -265,7 +331,8 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
             world.setContent(start.library);
             if (level) {
                 if (!GameLevelStarter()(world, level->first, level->second, error)) {
-                    err << "prankhouse-sim: --level '" << o.level << "': " << error << "\n";
+                    err << "prankhouse-sim: " << levelSource << " '" << o.level << "': " << error
+                        << "\n";
                     code = kBadInput;
                 }
             } else {
@@ -291,7 +358,13 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
             for (long f = 0; f < frames && code == kOk; ++f) frame();
             if (std::ostream* s = dump.stream()) WriteState(*s, DumpState(world));
         }
-        if (std::ostream* s = trace.stream()) s->flush();
+    }
+    // After the world is gone: its teardown may still trace.
+    for (Output* output : {&trace, &dump}) {
+        if (!output->finish(error)) {
+            err << "prankhouse-sim: " << error << "\n";
+            if (code == kOk) code = kOutputLost;
+        }
     }
     if (temporary) {
         std::error_code ec;

@@ -16,7 +16,9 @@ class World;
 
 namespace phsim {
 
-enum ExitCode { kOk = 0, kExpectationFailed = 1, kBadInput = 2 };
+// 3: the run itself went through but its trace or state dump did not all reach the file or
+// stdout (a full disk, a closed pipe).
+enum ExitCode { kOk = 0, kExpectationFailed = 1, kBadInput = 2, kOutputLost = 3 };
 
 // Empty dataDir: a fresh temporary folder, removed at the end; frameTime is real time.
 struct SimOptions : phapp::StartOptions {

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace ph {
@@ -62,10 +63,9 @@ AudioClipPtr AudioClip::LoadWav(std::string name, const std::string& path, float
         if (error) *error = why;
         return AudioClipPtr{};
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot open '" + path + "'");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    std::string file, why;
+    if (!ReadRegularFile(path, file, why)) return fail("'" + path + "': " + why);
+    std::vector<unsigned char> bytes(file.begin(), file.end());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return fail("'" + path + "' is not a WAV file");
@@ -149,10 +149,9 @@ std::vector<DataError> AudioLibrary::load(const std::string& contentDir) {
     fs::path table = dir / "clips.json";
     std::error_code ec;
     if (!fs::exists(table, ec)) return {};
-    std::ifstream in(table, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        DataError e{table.string(), "", "", "cannot read the clip table"};
+    std::string text, why;
+    if (!ReadRegularFile(table.string(), text, why)) {
+        DataError e{table.string(), "", "", "cannot read the clip table: " + why};
         Log::Error(e.text());
         return {e};
     }

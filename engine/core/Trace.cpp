@@ -4,12 +4,27 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Utf8.h"
+
 namespace ph {
 
 void AppendJsonString(std::string& out, std::string_view s) {
     out.push_back('"');
-    for (char ch : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
         auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80) {
+            // JSON text is UTF-8: a byte that starts no well-formed sequence (a file's stray
+            // byte quoted in a message, say) becomes U+FFFD instead of breaking the line.
+            size_t n = Utf8SequenceLength(s, i);
+            if (n == 0) {
+                out += kUtf8Replacement;
+            } else {
+                out.append(s.substr(i, n));
+                i += n - 1;
+            }
+            continue;
+        }
         switch (ch) {
             case '"':
                 out += "\\\"";

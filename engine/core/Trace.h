@@ -80,6 +80,8 @@ class Trace {
 };
 
 // JSON helpers shared by trace and dumps: quoted/escaped string, shortest round-trip numbers.
+// Strings always come out as valid UTF-8: valid text byte for byte, each byte that starts no
+// well-formed sequence as U+FFFD.
 void AppendJsonString(std::string& out, std::string_view s);
 void AppendJsonNumber(std::string& out, double v);
 void AppendJsonNumber(std::string& out, float v);

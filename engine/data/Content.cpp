@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace ph {
@@ -389,13 +390,10 @@ class Parser {
     std::vector<DataError>& errors_;
 };
 
+// Refuses a directory or a FIFO in place of a file (reading a FIFO would wait forever).
 bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+    std::string why;
+    return ReadRegularFile(path, out, why);
 }
 
 // Parses JSON text, turning a syntax error into a DataError naming line and column.

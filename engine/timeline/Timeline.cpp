@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace ph {
@@ -232,14 +233,12 @@ std::shared_ptr<const TimelineAsset> TimelineLibrary::find(const std::string& na
         if (auto* lib = dynamic_cast<ContentLibrary*>(world_.content())) dir = lib->directory();
         if (dir.empty()) dir = DefaultContentDir();
         std::string path = dir + "/timelines/" + name + ".json";
-        std::ifstream in(path);
-        if (!in) {
-            Log::Error(path + ": cannot open the file");
+        std::string text, why;
+        if (!ReadRegularFile(path, text, why)) {
+            Log::Error(path + ": cannot read the file: " + why);
         } else {
-            std::ostringstream text;
-            text << in.rdbuf();
             std::vector<DataError> errors;
-            asset = ParseTimeline(name, text.str(), path, errors);
+            asset = ParseTimeline(name, text, path, errors);
             for (const auto& e : errors) Log::Error(e.text());
         }
     }

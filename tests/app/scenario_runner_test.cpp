@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/sim/Scenario.h"
@@ -13,13 +14,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(ScenarioRunner, KeepsTraceLinesOnlyWhileItRuns) {
+// Parses scenario text through a scratch file.
+std::optional<phsim::Scenario> Parse(const std::string& text, std::string& error) {
     const phtest::ScratchDir dir("ph-runner");
-    const fs::path file = dir / "scenario.json";
-    std::ofstream(file)
-        << R"({"steps": [{"wait_frames": 2}, {"expect_none": {"kind": "x"}, "for": 0.1}]})";
+    std::ofstream(dir / "scenario.json") << text;
+    return phsim::LoadScenario((dir / "scenario.json").string(), error);
+}
+
+TEST(ScenarioRunner, KeepsTraceLinesOnlyWhileItRuns) {
     std::string error;
-    auto scenario = phsim::LoadScenario(file.string(), error);
+    auto scenario = Parse(
+        R"({"steps": [{"wait_frames": 2}, {"expect_none": {"kind": "x"}, "for": 0.1}]})", error);
     ASSERT_TRUE(scenario) << error;
 
     for (bool keptBefore : {false, true}) {
@@ -34,6 +39,38 @@ TEST(ScenarioRunner, KeepsTraceLinesOnlyWhileItRuns) {
         // A run that goes on after the scenario does not grow the kept lines.
         EXPECT_EQ(world.trace().lines().empty(), !keptBefore);
     }
+}
+
+// A line quoting bytes that are not UTF-8 (an error about a damaged file, say) is matched like any
+// other instead of stopping the run.
+TEST(ScenarioRunner, MatchesLinesThatQuoteBytesThatAreNotUtf8) {
+    std::string error;
+    auto scenario = Parse(R"({"steps": [{"wait_frames": 1},
+        {"expect": {"kind": "log", "text": "bad byte \ufffd here"}}]})",
+                          error);
+    ASSERT_TRUE(scenario) << error;
+    ph::World world;
+    std::ostringstream err;
+    const std::function<void()> frame = [&] {
+        world.trace().event("log").str("text", "bad byte \xff here");
+        world.step(1.0 / 60);
+    };
+    EXPECT_EQ(phsim::RunScenario(world, *scenario, frame, err), 0) << err.str();
+}
+
+// The simulator refuses a load of an unknown scene before the run; without that check the step
+// still fails, naming itself.
+TEST(ScenarioRunner, ALoadOfASceneNotInTheContentFailsTheStep) {
+    std::string error;
+    auto scenario = Parse(R"({"steps": [{"load": "Attic"}, {"wait_frames": 1}]})", error);
+    ASSERT_TRUE(scenario) << error;
+    ph::World world;
+    std::ostringstream err;
+    const std::function<void()> frame = [&] { world.step(1.0 / 60); };
+    EXPECT_EQ(phsim::RunScenario(world, *scenario, frame, err), 1);
+    EXPECT_NE(err.str().find("steps[0] (load): no scene 'Attic' in the build list"),
+              std::string::npos)
+        << err.str();
 }
 
 }  // namespace

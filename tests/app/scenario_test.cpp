@@ -38,17 +38,34 @@ TEST_F(Scenarios, EveryShippedScenarioHolds) {
 
 struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     int code;
-    const char* message;
+    std::string message;
 };
+
+// A step expecting an event of `depth` arrays inside one another, inside the four levels of the
+// file, its steps, the step and its pattern.
+std::string Nested(int depth) {
+    return R"({"steps": [{"expect": {"kind": )" + std::string(static_cast<size_t>(depth), '[') +
+           std::string(static_cast<size_t>(depth), ']') + "}}]}";
+}
+
+// Cases print by name in test listings.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScenarioOutcome : public Scenarios, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ScenarioOutcome, ExitCodeAndMessage) {
-    SimRun r = RunSim("--scenario " + write(GetParam().text).string(), dir_);
+    const fs::path file = write(GetParam().text);
+    SimRun r = RunSim("--scenario " + file.string(), dir_);
     EXPECT_EQ(r.code, GetParam().code) << r.err;
-    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    // "FILE" stands for the scenario's path.
+    std::string message = GetParam().message;
+    if (auto at = message.find("FILE"); at != std::string::npos)
+        message.replace(at, 4, file.string());
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
 }
 
 const Case kCases[] = {
@@ -89,6 +106,51 @@ const Case kCases[] = {
     {"BadLevel", R"({"start": {"level": "one"}})", 2, "start.level"},
     {"BadPref", R"({"prefs": {"A": 1.5}})", 2, "prefs.A"},
     {"UnknownGlobal", R"({"set": {"Constant.Nope": 1}})", 2, "unknown game-wide value"},
+    {"PrefBeyond32Bits", R"({"prefs": {"A": 4294967298}})", 2, "FILE: prefs.A: integer out of"},
+    // A start or a scene load the content cannot give is the file's fault, named by its field.
+    {"StartOnALevelThatDoesNotExist", R"({"start": {"level": "9:99"}})", 2,
+     "FILE: start.level '9:99': episode 9 does not exist"},
+    {"StartInAnUnknownScene", R"({"start": {"scene": "Attic"}})", 2,
+     "FILE: start.scene: no scene 'Attic' in the build list"},
+    {"LoadOfAnUnknownScene", R"({"steps": [{"wait": 0.1}, {"load": "Attic"}]})", 2,
+     "FILE: steps[1]: load: no scene 'Attic' in the build list"},
+    // Every wait is bounded: an hour of game or real time, a million frames. At the limits the
+    // file is taken (the first step fails, so the long ones never run).
+    {"WaitsAtTheirLimits", R"({"steps": [{"expect": {"kind": "never"}}, {"wait": 3600},
+        {"wait_real": 3600}, {"wait_frames": 1000000},
+        {"until": {"kind": "x"}, "timeout": 3600}, {"expect_none": {"kind": "x"}, "for": 3600},
+        {"hold": {"move": [1, -1]}, "for": 3600}, {"hold_button": "B", "for": 3600},
+        {"place": "Fan", "at": [100000, 0, -100000], "yaw": -360},
+        {"call": "Fan", "method": "M", "arg": 3.4e38}]})",
+     1, "steps[0] (expect)"},
+    {"WaitBeyondAnHour", R"({"steps": [{"wait": 3600.5}]})", 2, "steps[0]: wait: expected seconds"},
+    {"WaitOfABillionSeconds", R"({"steps": [{"wait": 1e9}]})", 2, "steps[0]: wait: expected"},
+    {"WaitRealBeyondAnHour", R"({"steps": [{"wait_real": 3601}]})", 2, "steps[0]: wait_real:"},
+    {"WaitFramesBeyondAMillion", R"({"steps": [{"wait_frames": 1000001}]})", 2,
+     "steps[0]: wait_frames: expected frames"},
+    {"WaitFramesBeyond64Bits", R"({"steps": [{"wait_frames": 18446744073709551616}]})", 2,
+     "steps[0]: wait_frames: expected frames"},
+    {"TimeoutBeyondAnHour", R"({"steps": [{"until": {"kind": "x"}, "timeout": 3601}]})", 2,
+     "steps[0]: timeout: expected seconds"},
+    {"ExpectNoneBeyondAnHour", R"({"steps": [{"expect_none": {"kind": "x"}, "for": 3601}]})", 2,
+     "steps[0]: for: expected seconds"},
+    {"HoldBeyondAnHour", R"({"steps": [{"hold": {"move": [0, 1]}, "for": 3601}]})", 2,
+     "steps[0]: for: expected seconds"},
+    {"HoldButtonBeyondAnHour", R"({"steps": [{"hold_button": "B", "for": 3601}]})", 2,
+     "steps[0]: for: expected seconds"},
+    {"HoldBeyondFullDeflection", R"({"steps": [{"hold": {"look": [1.5, 0]}, "for": 1}]})", 2,
+     "steps[0]: hold.look: expected [x, y], each from -1 to 1"},
+    {"PlaceBeyond100Km", R"({"steps": [{"place": "Fan", "at": [0, 100001, 0]}]})", 2,
+     "steps[0]: at: expected [x, y, z]"},
+    {"YawBeyondATurn", R"({"steps": [{"place": "Fan", "at": [0, 0, 0], "yaw": 361}]})", 2,
+     "steps[0]: yaw: expected degrees"},
+    {"ArgBeyondAFloat", R"({"steps": [{"call": "Fan", "method": "M", "arg": 3.5e38}]})", 2,
+     "steps[0]: arg: expected a number"},
+    {"NumberBeyondADouble", R"({"steps": [{"wait": 1e999}]})", 2,
+     "FILE: invalid JSON: number overflow parsing '1e999'"},
+    {"NestedAsDeepAsAllowed", Nested(60), 1, "steps[0] (expect)"},
+    {"NestedOneLevelTooDeep", Nested(61), 2, "FILE: invalid JSON: arrays and objects nested"},
+    {"NestedAHundredThousandDeep", Nested(100000), 2, "invalid JSON: arrays and objects nested"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioOutcome, ::testing::ValuesIn(kCases),

@@ -1,13 +1,18 @@
 // prankhouse-sim run as a program: determinism, exit codes, prefs and the data folder, and the
 // shipped content.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/data/Content.h"
+#include "engine/store/SqliteStore.h"
 #include "tests/app/SimRun.h"
 
 namespace fs = std::filesystem;
@@ -111,9 +116,128 @@ const BadArgs kBadArgs[] = {
     {"UnknownScene", "--scene Attic", "--scene 'Attic'"},
     {"MissingContent", "--content /nonexistent", "/nonexistent/build.json"},
     {"BadClock", "--clock yesterday", "--clock 'yesterday'"},
+    {"NegativeSeed", "--seed -1", "--seed: expected a whole number from 0 to 18446744073709551615"},
+    {"SeedBeyond64Bits", "--seed 18446744073709551616", "--seed: expected a whole number"},
+    {"FrameTimeNan", "--frame-time nan", "--frame-time: expected seconds from 0.0001 to 1"},
+    {"SecondsNan", "--seconds nan", "--seconds: expected seconds from 0 to 3600"},
+    {"SecondsInfinite", "--seconds inf", "--seconds: expected seconds"},
+    {"SecondsBeyondAnHour", "--frame-time 1 --seconds 3601", "--seconds: expected seconds"},
+    {"PrefKeyNotUtf8", "--pref \"$(printf 'K\\377')=int:1\"",
+     "--pref 'K\xEF\xBF\xBD=int:1': not valid UTF-8"},
+    {"PrefTextNotUtf8", "--pref \"K=str:$(printf '\\377')\"", "not valid UTF-8"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sim, SimBadInput, ::testing::ValuesIn(kBadArgs),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The limits themselves are taken: the largest seed, an hour of game time.
+TEST_F(Sim, TheSeedAndTheRunLengthGoUpToTheirLimits) {
+    SimRun r = run("--seed 18446744073709551615 --frame-time 1 --seconds 3600 --dump-state -");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["frame"], 3600);
+}
+
+// Settings that are not UTF-8, stored by something other than this build's --pref, still come
+// out in a dump and in a scenario's report, as U+FFFD.
+TEST_F(Sim, StoredSettingsThatAreNotUtf8StillDumpAndReport) {
+    {
+        auto opened = ph::SqliteStore::Open((dir_ / "data" / "prefs.sqlite").string());
+        ASSERT_EQ(opened.status, ph::SqliteStore::OpenStatus::Created);
+        opened.store->SetString("Greeting", "hi \xFF");
+        opened.store->SetInt("Key\xC3", 3);
+    }
+    const std::string data = "--data-dir " + (dir_ / "data").string();
+    SimRun r = run(data + " --seconds 0.1 --dump-state -");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto prefs = nlohmann::json::parse(r.out)["prefs"];
+    EXPECT_EQ(prefs["Greeting"], "hi \xEF\xBF\xBD");
+    EXPECT_EQ(prefs["Key\xEF\xBF\xBD"], 3);
+
+    std::ofstream(dir_ / "scenario.json")
+        << R"({"steps": [{"expect_state": {"prefs.Greeting": "hi"}}]})";
+    r = run(data + " --scenario " + (dir_ / "scenario.json").string());
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("prefs.Greeting is \"hi \xEF\xBF\xBD\", expected \"hi\""),
+              std::string::npos)
+        << r.err;
+}
+
+// Paths that are not what they should be: a folder or a FIFO for a file read whole, a folder,
+// a FIFO nobody reads or a full device for an output.
+struct PathCase {
+    const char* name;
+    std::string args;     // DIR stands for a scratch folder holding the things below
+    std::string stdout_;  // where stdout goes
+    int code;
+    std::string message;  // expected in stderr; DIR as above
+};
+
+// Cases print by name in test listings.
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SimPaths : public Sim, public ::testing::WithParamInterface<PathCase> {
+  protected:
+    static std::string Expand(std::string text, const std::string& dir) {
+        for (size_t at; (at = text.find("DIR")) != std::string::npos;) text.replace(at, 3, dir);
+        return text;
+    }
+};
+
+TEST_P(SimPaths, AreRefusedOrReportedWithoutBlocking) {
+    // DIR/folder, DIR/fifo; content folders whose build list or scene is a FIFO.
+    fs::create_directories(dir_ / "folder");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    for (const char* c : {"fifo-build", "fifo-scene"}) {
+        fs::create_directories(dir_ / c / "scenes");
+        std::ofstream(dir_ / c / "build.json") << R"({"scenes": ["S"]})";
+        std::ofstream(dir_ / c / "scenes" / "S.json") << R"({"objects": []})";
+    }
+    fs::remove(dir_ / "fifo-build" / "build.json");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo-build" / "build.json").c_str(), 0600), 0);
+    fs::remove(dir_ / "fifo-scene" / "scenes" / "S.json");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo-scene" / "scenes" / "S.json").c_str(), 0600), 0);
+
+    const PathCase& c = GetParam();
+    const fs::path err = dir_ / "stderr";
+    // `timeout` only turns a hang into a failure here; nothing is timed.
+    std::string cmd = "timeout 120 " + std::string(PH_SIM_PATH) + " " +
+                      Expand(c.args, dir_.string()) + " >" + Expand(c.stdout_, dir_.string()) +
+                      " 2>" + err.string();
+    int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code);
+    std::string text = Slurp(err);
+    EXPECT_NE(text.find(Expand(c.message, dir_.string())), std::string::npos) << text;
+}
+
+const PathCase kPathCases[] = {
+    {"ScenarioIsAFolder", "--scenario DIR/folder", "/dev/null", 2,
+     "DIR/folder: cannot read the scenario: is a directory"},
+    {"ScenarioIsAFifo", "--scenario DIR/fifo", "/dev/null", 2,
+     "DIR/fifo: cannot read the scenario: is not a regular file"},
+    {"ContentIsNotAFolder", "--content DIR/fifo", "/dev/null", 2, "DIR/fifo/build.json"},
+    {"BuildListIsAFifo", "--content DIR/fifo-build", "/dev/null", 2,
+     "DIR/fifo-build/build.json: cannot read the build list"},
+    {"SceneIsAFifo", "--content DIR/fifo-scene", "/dev/null", 2, "DIR/fifo-scene/build.json"},
+    {"TraceIsAFolder", "--trace DIR/folder", "/dev/null", 2,
+     "--trace 'DIR/folder': is a directory"},
+    {"DumpIsAFolder", "--dump-state DIR/folder", "/dev/null", 2,
+     "--dump-state 'DIR/folder': is a directory"},
+    {"TraceInAMissingFolder", "--trace DIR/none/trace", "/dev/null", 2,
+     "--trace 'DIR/none/trace': cannot write: No such file or directory"},
+    {"TraceIsAFifoNobodyReads", "--trace DIR/fifo", "/dev/null", 2,
+     "--trace 'DIR/fifo': a FIFO that no process reads"},
+    // The run goes through, but what it wrote did not all arrive: exit 3.
+    {"TraceToAFullDevice", "--seconds 1 --trace /dev/full", "/dev/null", 3,
+     "--trace '/dev/full': the output could not be written: No space left on device"},
+    {"DumpToAFullDevice", "--seconds 0.1 --dump-state /dev/full", "/dev/null", 3,
+     "--dump-state '/dev/full': the output could not be written"},
+    {"TraceToAFullStdout", "--seconds 1 --trace -", "/dev/full", 3,
+     "--trace '-': the output could not be written"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimPaths, ::testing::ValuesIn(kPathCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Sim, BrokenContentIsReportedWithFilePathAndField) {

@@ -1,6 +1,10 @@
 // The input settings file: what it changes, and how bad values fall back to the defaults.
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "app/desktop/InputMapping.h"
 
@@ -78,11 +82,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSetting{R"("frameRate": 60)", "frameRate: unknown setting"}));
 
 TEST(DesktopInputMapping, AnUnreadableOrMalformedFileGivesTheDefaults) {
+    // A folder or a FIFO in place of the file is refused without reading (a FIFO would block).
+    std::string folder = (std::filesystem::temp_directory_path() / "ph-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string fifo = folder + "/settings.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::vector<std::string> errors;
-    InputMapping m = LoadInputMapping("/nonexistent/settings.json", errors);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("/nonexistent/settings.json"), std::string::npos);
-    EXPECT_EQ(m.keys, DefaultInputMapping().keys);
+    InputMapping m;
+    for (const std::string& path : {std::string("/nonexistent/settings.json"), folder, fifo}) {
+        SCOPED_TRACE(path);
+        errors.clear();
+        m = LoadInputMapping(path, errors);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(path + ": cannot read the settings file"), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(m.keys, DefaultInputMapping().keys);
+    }
+    std::filesystem::remove_all(folder);
 
     errors.clear();
     m = ParseInputMapping("{\"frameCap\": 30,", "s.json", errors);

@@ -38,6 +38,55 @@ TEST(Trace, EventsAreOneJsonObjectPerLineStampedWithFrameAndTime) {
     EXPECT_EQ(e["v"], nlohmann::json::array({1.0, -0.5, 0.0}));
 }
 
+// Text that is not UTF-8 (a content file's stray byte quoted in an error) still makes a JSON line;
+// valid text goes through byte for byte.
+struct Utf8Case {
+    const char* name;
+    std::string text;
+    std::string written;  // between the quotes
+};
+
+// Cases print by name in test listings.
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TraceUtf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(TraceUtf8, EveryLineIsValidJson) {
+    Trace trace;
+    trace.setKeepLines(true);
+    trace.event("log").str("text", GetParam().text);
+    const std::string& line = trace.lines().at(0);
+    EXPECT_EQ(line, R"({"frame":0,"t":0,"kind":"log","text":")" + GetParam().written + "\"}");
+    nlohmann::json e;
+    ASSERT_NO_THROW(e = nlohmann::json::parse(line)) << line;
+    EXPECT_EQ(e["text"], GetParam().written);
+}
+
+#define FFFD "\xEF\xBF\xBD"
+const Utf8Case kUtf8Cases[] = {
+    {"Ascii", "plain", "plain"},
+    {"TwoThreeAndFourByteSequences", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+     "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"},
+    {"ByteFF",
+     "a\xFF"
+     "b",
+     "a" FFFD "b"},
+    {"StrayContinuation", "\x80", FFFD},
+    {"TruncatedAtTheEnd", "x\xE2\x82", "x" FFFD FFFD},
+    {"TruncatedBeforeAscii", "\xF0\x9F\x98z", FFFD FFFD FFFD "z"},
+    {"OverlongSlash", "\xC0\xAF", FFFD FFFD},
+    {"OverlongThreeBytes", "\xE0\x80\xAF", FFFD FFFD FFFD},
+    {"Surrogate", "\xED\xA0\x80", FFFD FFFD FFFD},
+    {"AboveU10FFFF", "\xF4\x90\x80\x80", FFFD FFFD FFFD FFFD},
+    {"F5", "\xF5\x80", FFFD FFFD},
+};
+#undef FFFD
+
+INSTANTIATE_TEST_SUITE_P(Trace, TraceUtf8, ::testing::ValuesIn(kUtf8Cases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(Trace, LogLinesAndTimeScaleChangesReachTheWorldsTrace) {
     World w;
     w.trace().setKeepLines(true);
