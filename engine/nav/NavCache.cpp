@@ -26,12 +26,6 @@ T readAt(std::span<const unsigned char> bytes, size_t offset) {
     return value;
 }
 
-template <class T>
-void append(std::vector<unsigned char>& out, const T& value) {
-    const auto* p = reinterpret_cast<const unsigned char*>(&value);
-    out.insert(out.end(), p, p + sizeof value);
-}
-
 // Detour's own section padding.
 constexpr uint64_t align4(uint64_t n) {
     return (n + 3) & ~uint64_t{3};
@@ -209,14 +203,20 @@ bool ReadNavCache(const std::string& path, uint64_t hash, std::vector<unsigned c
 }
 
 std::vector<unsigned char> EncodeNavCache(uint64_t hash, std::span<const unsigned char> tile) {
-    std::vector<unsigned char> out;
-    out.reserve(kNavCacheHeaderSize + tile.size());
-    out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
-    append(out, kNavCacheFormat);
-    append(out, hash);
-    append(out, static_cast<uint32_t>(tile.size()));
-    append(out, Fnv1a64(tile.data(), tile.size()));
-    out.insert(out.end(), tile.begin(), tile.end());
+    std::vector<unsigned char> out(kNavCacheHeaderSize + tile.size());
+    unsigned char* p = out.data();
+    auto put = [&p](const void* data, size_t size) {
+        std::memcpy(p, data, size);
+        p += size;
+    };
+    const uint32_t size = static_cast<uint32_t>(tile.size());
+    const uint64_t checksum = Fnv1a64(tile.data(), tile.size());
+    put(kMagic, sizeof kMagic);
+    put(&kNavCacheFormat, sizeof kNavCacheFormat);
+    put(&hash, sizeof hash);
+    put(&size, sizeof size);
+    put(&checksum, sizeof checksum);
+    if (!tile.empty()) put(tile.data(), tile.size());
     return out;
 }
 

@@ -92,6 +92,11 @@ int msLeft(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+// "1 change", "3 changes".
+std::string changes(size_t n) {
+    return std::to_string(n) + (n == 1 ? " change" : " changes");
+}
+
 void pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
 }
@@ -400,9 +405,8 @@ struct SqliteStore::Impl {
         if (unsaved() > 0) {
             saveWithin(settings.closeWaitMs);
             if (unsaved() > 0) {
-                Log::Error("settings: " + std::to_string(unsaved()) +
-                           " changes could not be saved to " + path + " (" + heldReason +
-                           ") and are lost");
+                Log::Error("settings: " + changes(unsaved()) + " could not be saved to " + path +
+                           " (" + heldReason + ") and are lost");
             }
         }
         release();
@@ -541,7 +545,7 @@ struct SqliteStore::Impl {
             heldFailure = classify(rc);
             return false;
         }
-        Log::Info("settings: saved " + std::to_string(count) + " held changes to " + path);
+        Log::Info("settings: saved " + changes(count) + " held in memory to " + path);
         return true;
     }
 
@@ -566,9 +570,9 @@ struct SqliteStore::Impl {
         line += path;
         line += " (";
         line += heldReason;
-        line += "); kept in memory with ";
-        line += std::to_string(unsaved());
-        line += " unsaved changes, to be saved at the next write";
+        line += "); kept in memory (";
+        line += changes(unsaved());
+        line += " unsaved), to be saved at the next write";
         Log::Error(line);
     }
 
