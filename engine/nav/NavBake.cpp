@@ -28,7 +28,22 @@ struct Owned {
     Owned& operator=(const Owned&) = delete;
 };
 
+bool InRange(float value, float lo, float hi) {
+    return std::isfinite(value) && value >= lo && value <= hi;
+}
+
 }  // namespace
+
+bool InsideWorld(const std::vector<Vec3>& vertices, size_t first) {
+    for (size_t i = first; i < vertices.size(); ++i) {
+        const Vec3& v = vertices[i];
+        // Written so that a NaN fails too.
+        if (!(std::fabs(v.x) <= kWorldLimit && std::fabs(v.y) <= kWorldLimit &&
+              std::fabs(v.z) <= kWorldLimit))
+            return false;
+    }
+    return true;
+}
 
 bool BakeTile(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
               const NavBuildSettings& s, std::vector<unsigned char>& tile, std::string& error) {
@@ -44,6 +59,18 @@ bool BakeTile(const std::vector<Vec3>& vertices, const std::vector<int>& indices
             error = "triangle index " + std::to_string(i) + " is out of range";
             return false;
         }
+    }
+    if (!InsideWorld(vertices)) {
+        error = "the geometry reaches beyond " + std::to_string(static_cast<int>(kWorldLimit)) +
+                " m from the origin (or is not a number)";
+        return false;
+    }
+    // The same ranges NavMeshSettings enforces on scene data.
+    if (!InRange(s.cellSize, 0.01f, 5.0f) || !InRange(s.cellHeight, 0.01f, 5.0f) ||
+        !InRange(s.agentRadius, 0.0f, 10.0f) || !InRange(s.agentHeight, 0.05f, 20.0f) ||
+        !InRange(s.agentMaxClimb, 0.0f, 10.0f) || !InRange(s.agentMaxSlope, 0.0f, 89.0f)) {
+        error = "a bake setting is out of range";
+        return false;
     }
     std::vector<float> verts(static_cast<size_t>(nv) * 3);
     for (int i = 0; i < nv; ++i) {

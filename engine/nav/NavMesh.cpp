@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavBake.h"
+#include "engine/nav/NavCache.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 
@@ -64,20 +65,10 @@ constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kQueryNodes = 4096;
 constexpr float kSnapExtents[3] = {1.0f, 2.0f, 1.0f};  // m, how far ends are snapped
-// Changes whenever the bake pipeline changes, so old cache files stop matching.
-constexpr uint32_t kBakeFormat = 1;
-constexpr char kCacheMagic[8] = {'P', 'H', 'N', 'A', 'V', 'M', 'S', 'H'};
-
-// FNV-1a, 64 bits: the cache key of a bake's input.
+// FNV-1a over the bake's input: the cache key.
 struct Hasher {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 1099511628211ull;
-        }
-    }
+    uint64_t h = nav::Fnv1a64(nullptr, 0);
+    void bytes(const void* data, size_t n) { h = nav::Fnv1a64(data, n, h); }
     template <class T>
     void value(const T& v) {
         bytes(&v, sizeof v);
@@ -87,7 +78,7 @@ struct Hasher {
 uint64_t HashInput(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                    const NavBuildSettings& s) {
     Hasher h;
-    h.value(kBakeFormat);
+    h.value(nav::kNavCacheFormat);
     for (float f :
          {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight})
         h.value(f);
@@ -106,50 +97,6 @@ std::string CacheFile(const std::string& dir, uint64_t hash) {
     char name[40];
     std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(hash));
     return (std::filesystem::path(dir) / name).string();
-}
-
-bool ReadCache(const std::string& file, uint64_t hash, std::vector<unsigned char>& tile) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    char magic[8];
-    uint32_t format = 0, size = 0;
-    uint64_t stored = 0;
-    in.read(magic, sizeof magic);
-    in.read(reinterpret_cast<char*>(&format), sizeof format);
-    in.read(reinterpret_cast<char*>(&stored), sizeof stored);
-    in.read(reinterpret_cast<char*>(&size), sizeof size);
-    if (!in || std::memcmp(magic, kCacheMagic, sizeof magic) != 0 || format != kBakeFormat ||
-        stored != hash || size == 0 || size > (256u << 20))
-        return false;
-    tile.resize(size);
-    in.read(reinterpret_cast<char*>(tile.data()), size);
-    return static_cast<bool>(in);
-}
-
-void WriteCache(const std::string& dir, const std::string& file, uint64_t hash,
-                const std::vector<unsigned char>& tile) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    const std::string tmp = file + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const uint32_t format = kBakeFormat;
-        const auto size = static_cast<uint32_t>(tile.size());
-        out.write(kCacheMagic, sizeof kCacheMagic);
-        out.write(reinterpret_cast<const char*>(&format), sizeof format);
-        out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
-        out.write(reinterpret_cast<const char*>(&size), sizeof size);
-        out.write(reinterpret_cast<const char*>(tile.data()), size);
-        if (!out) {
-            Log::Warning("NavMesh: could not write the cache file " + tmp);
-            out.close();
-            std::filesystem::remove(tmp, ec);
-            return;
-        }
-    }
-    // Renamed into place so a reader never sees half a file.
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) Log::Warning("NavMesh: could not write the cache file " + file + ": " + ec.message());
 }
 
 }  // namespace
@@ -256,9 +203,20 @@ bool NavMesh::bake() {
     std::vector<int> indices;
     for (Collider* c : world_.FindObjectsOfType<Collider>()) {
         // An agent's own body is not part of the floor plan, even without a Rigidbody.
-        if (c->enabled() && c->isStaticSolid() &&
-            !c->gameObject().GetComponentInParent<NavMeshAgent>())
-            c->appendTriangles(vertices, indices);
+        if (!c->enabled() || !c->isStaticSolid() ||
+            c->gameObject().GetComponentInParent<NavMeshAgent>())
+            continue;
+        const size_t firstVertex = vertices.size();
+        const size_t firstIndex = indices.size();
+        c->appendTriangles(vertices, indices);
+        if (!nav::InsideWorld(vertices, firstVertex)) {
+            // One stray object must not take the whole level's mesh (or the cell grid) with it.
+            Log::Error("NavMesh: " + c->gameObject().path() + ": its collider lies more than " +
+                       std::to_string(static_cast<int>(nav::kWorldLimit)) +
+                       " m from the origin; left out of the navigation mesh");
+            vertices.resize(firstVertex);
+            indices.resize(firstIndex);
+        }
     }
     NavBuildSettings settings;
     if (auto* s = world_.FindObjectOfType<NavMeshSettings>()) settings = s->settings();
@@ -281,16 +239,25 @@ bool NavMesh::bake(const std::vector<Vec3>& vertices, const std::vector<int>& in
 
     std::vector<unsigned char> tile;
     const std::string file = m.cacheDir.empty() ? "" : CacheFile(m.cacheDir, m.info.hash);
+    std::string damage;
     const std::vector<unsigned char>* kept = nullptr;
     if (m.kept)
         if (auto it = m.kept->tiles.find(m.info.hash); it != m.kept->tiles.end())
             kept = &it->second;
     if (kept && m.load(*kept)) {
         m.info.fromCache = true;
-    } else if (!file.empty() && ReadCache(file, m.info.hash, tile) && m.load(tile)) {
-        m.info.fromCache = true;
-        if (m.kept) m.kept->tiles[m.info.hash] = tile;
-    } else {
+    } else if (!file.empty() && nav::ReadNavCache(file, m.info.hash, tile, damage)) {
+        if (m.load(tile)) {
+            m.info.fromCache = true;
+            if (m.kept) m.kept->tiles[m.info.hash] = tile;
+        } else {
+            damage = "Detour refused its mesh";
+        }
+    }
+    if (!damage.empty())
+        Log::Warning("NavMesh: the cache file " + file + " is damaged (" + damage +
+                     "); baking again");
+    if (!m.info.fromCache) {
         std::string error;
         if (!nav::BakeTile(vertices, indices, settings, tile, error)) {
             Log::Error("NavMesh: bake failed: " + error);
@@ -300,7 +267,7 @@ bool NavMesh::bake(const std::vector<Vec3>& vertices, const std::vector<int>& in
             Log::Error("NavMesh: Detour rejected the baked mesh");
             return false;
         }
-        if (!file.empty()) WriteCache(m.cacheDir, file, m.info.hash, tile);
+        if (!file.empty()) nav::WriteNavCache(file, m.info.hash, tile);
         if (m.kept) m.kept->tiles[m.info.hash] = std::move(tile);
     }
     m.info.baked = true;

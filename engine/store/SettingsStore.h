@@ -1,6 +1,7 @@
 // Persistent key-value settings (the game's preferences) and the in-memory store used by tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,8 +40,10 @@ struct StoreWrite {
 
 // Typed key-value store. Reading a missing key, or one stored with another type, gives the
 // caller's default and never creates the key. Nothing here throws: a backend failure is logged
-// and the read answers its default, the write is dropped (and not reported to the observer).
-// One thread uses a store at a time.
+// and the read answers its default. A write the backend cannot save at once may be held in
+// memory by it (reads see it, unsavedChanges() counts it) and saved later; a write it refuses
+// outright is dropped, logged, and not reported to the observer. One thread uses a store at a
+// time.
 class SettingsStore {
   public:
     using WriteObserver = std::function<void(const StoreWrite&)>;
@@ -70,6 +73,11 @@ class SettingsStore {
 
     // True when values outlive the process.
     virtual bool persistent() const = 0;
+    // Saves what the backend holds in memory for want of a writable file. True when nothing is
+    // left unsaved.
+    virtual bool flush() { return true; }
+    // Keys whose last change is held in memory, not yet saved (a held DeleteAll counts as one).
+    virtual size_t unsavedChanges() const { return 0; }
 
   protected:
     // Backend hooks. lookup/has/all report failures by returning nothing; apply returns false

@@ -1,13 +1,22 @@
-// Navigation: paths and nearest points on a baked house, the bake cache and the OBJ dump, and
-// agents walking through World::step (around walls, stopping, refusing, halting, warping).
+// Navigation: paths and nearest points on a baked house, the bake cache and damaged cache files,
+// geometry beyond the world, the OBJ dump, and agents walking through World::step (around walls,
+// stopping, refusing, halting, warping).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <DetourNavMesh.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
 #include "engine/data/Content.h"
+#include "engine/nav/NavCache.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "tests/ScratchDir.h"
@@ -233,6 +242,12 @@ TEST(NavQueries, FailWithoutABakedMesh) {
     EXPECT_FALSE(mesh.CalculatePath({0, 0, 0}, {1, 0, 0}, corners));
     EXPECT_FALSE(mesh.bake({}, {})) << "nothing to bake";
     EXPECT_FALSE(mesh.bake({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7})) << "bad index";
+    EXPECT_FALSE(mesh.bake({{0, 0, 0}, {1e30f, 0, 0}, {0, 0, 1}}, {0, 1, 2})) << "beyond the world";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(mesh.bake({{0, 0, 0}, {1, nan, 0}, {0, 0, 1}}, {0, 1, 2})) << "not a number";
+    NavBuildSettings noCells;
+    noCells.cellSize = 0;
+    EXPECT_FALSE(BakeHouse(mesh, noCells)) << "a zero cell size";
     EXPECT_FALSE(mesh.isBaked());
 }
 
@@ -300,6 +315,35 @@ const DoorCase kDoorCases[] = {
 INSTANTIATE_TEST_SUITE_P(Nav, Doors, ::testing::ValuesIn(kDoorCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A collider placed absurdly far away (a typo in a level file) is left out with an error naming
+// it; the rest of the level still gets its mesh.
+struct StrayCase {
+    const char* name;
+    Vec3 position;
+};
+
+class StrayColliders : public ::testing::TestWithParam<StrayCase> {};
+
+TEST_P(StrayColliders, AreLeftOutOfTheBakeByName) {
+    std::vector<Box> boxes = kHouse;
+    NavWorld nw(BoxJson("Stray", {GetParam().position, {1, 1, 1}}), boxes);
+    ASSERT_TRUE(nw.mesh().isBaked());
+    EXPECT_EQ(nw.mesh().lastBake().inputTriangles, 12 * static_cast<int>(kHouse.size()));
+    EXPECT_TRUE(TraceHas(nw.w, {"\"level\":\"error\"", "Stray"}));
+    std::vector<Vec3> corners;
+    EXPECT_TRUE(nw.mesh().CalculatePath({0, 0, -3}, {0, 0, 3}, corners));
+}
+
+const StrayCase kStrayCases[] = {
+    {"JustBeyondTheWorld", {5001, 0, 0}},
+    {"FarAlongX", {1e9f, 0, 0}},
+    {"FarBelow", {0, -1e30f, 0}},
+    {"FarBehind", {0, 0, -3e38f}},
+    {"FarOnEveryAxis", {1e20f, 1e20f, 1e20f}},
+};
+INSTANTIATE_TEST_SUITE_P(Nav, StrayColliders, ::testing::ValuesIn(kStrayCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(NavBake, ASceneWithoutSolidGeometryHasNoMeshAndNoError) {
     NavWorld nw(BoxJson("Volume", kCrate, R"(, "isTrigger": true)"), {});
     EXPECT_FALSE(nw.mesh().isBaked());
@@ -363,6 +407,176 @@ TEST(NavBake, AnotherWorldLoadsABakeKeptInTheTileCache) {
     EXPECT_FALSE(mesh.lastBake().fromCache) << "other input, other key";
     EXPECT_EQ(kept->tiles.size(), 2u);
 }
+
+// ---- damaged cache files: every one is baked again, rewritten, and never reaches Detour
+
+using Bytes = std::vector<unsigned char>;
+
+template <class T>
+T Get(const Bytes& b, size_t at) {
+    T v;
+    std::memcpy(&v, b.data() + at, sizeof v);
+    return v;
+}
+template <class T>
+void Put(Bytes& b, size_t at, const T& v) {
+    std::memcpy(b.data() + at, &v, sizeof v);
+}
+
+// Where Detour's sections start in a tile, from its header's counts.
+struct TileLayout {
+    dtMeshHeader header;
+    size_t verts, polys, detailMeshes, detailTris, bvTree;
+    explicit TileLayout(const Bytes& tile) : header(Get<dtMeshHeader>(tile, 0)) {
+        auto align = [](size_t n) { return (n + 3) & ~size_t{3}; };
+        const dtMeshHeader& h = header;
+        verts = align(sizeof(dtMeshHeader));
+        polys = verts + align(12 * size_t(h.vertCount));
+        detailMeshes = polys + align(sizeof(dtPoly) * size_t(h.polyCount)) +
+                       align(sizeof(dtLink) * size_t(h.maxLinkCount));
+        const size_t detailVerts =
+            detailMeshes + align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+        detailTris = detailVerts + align(12 * size_t(h.detailVertCount));
+        bvTree = detailTris + align(4 * size_t(h.detailTriCount));
+    }
+};
+
+void EditHeader(Bytes& tile, const std::function<void(dtMeshHeader&)>& edit) {
+    auto h = Get<dtMeshHeader>(tile, 0);
+    edit(h);
+    Put(tile, 0, h);
+}
+
+void EditPoly(Bytes& tile, const std::function<void(dtPoly&, const dtMeshHeader&)>& edit) {
+    const TileLayout at(tile);
+    auto poly = Get<dtPoly>(tile, at.polys);
+    edit(poly, at.header);
+    Put(tile, at.polys, poly);
+}
+
+struct DamageCase {
+    const char* name;
+    // Damages the whole file, or (when `tile` is set) the Detour tile inside it, after which the
+    // file is sealed again with a matching checksum: only the tile check can catch those.
+    std::function<void(Bytes&)> file;
+    std::function<void(Bytes&)> tile;
+};
+
+class DamagedCaches : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedCaches, AreBakedAgainAndRewritten) {
+    const DamageCase& c = GetParam();
+    const phtest::ScratchDir scratch{"ph-nav-damage"};
+    const std::filesystem::path& dir = scratch.path();
+    World w;
+    w.trace().setKeepLines(true);
+    NavMesh& mesh = w.subsystem<NavMesh>();
+    mesh.setCacheDirectory(dir.string());
+    ASSERT_TRUE(BakeHouse(mesh));
+    const int polygons = mesh.lastBake().polygons;
+    std::filesystem::path file;
+    for (auto& f : std::filesystem::directory_iterator(dir)) file = f.path();
+    ASSERT_FALSE(file.empty());
+
+    std::ifstream in(file, std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    if (c.file) c.file(bytes);
+    if (c.tile) {
+        const uint64_t hash = Get<uint64_t>(bytes, 12);
+        Bytes tile(bytes.begin() + nav::kNavCacheHeaderSize, bytes.end());
+        c.tile(tile);
+        bytes = nav::EncodeNavCache(hash, tile);
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    ASSERT_TRUE(BakeHouse(mesh));
+    EXPECT_FALSE(mesh.lastBake().fromCache);
+    EXPECT_EQ(mesh.lastBake().polygons, polygons);
+    EXPECT_TRUE(TraceHas(w, {file.filename().string(), "damaged"}));
+    std::vector<Vec3> corners;
+    EXPECT_TRUE(mesh.CalculatePath({0, 0, -3}, {0, 0, 3}, corners));
+    ASSERT_TRUE(BakeHouse(mesh));
+    EXPECT_TRUE(mesh.lastBake().fromCache) << "the rebuilt mesh was written over it";
+    std::filesystem::remove_all(dir);
+}
+
+const DamageCase kDamageCases[] = {
+    {"Empty", [](Bytes& b) { b.clear(); }, {}},
+    {"Truncated", [](Bytes& b) { b.resize(b.size() / 2); }, {}},
+    {"TrailingBytes", [](Bytes& b) { b.insert(b.end(), 16, 0); }, {}},
+    {"FlippedByteInTheMesh", [](Bytes& b) { b[b.size() / 2] ^= 0x10; }, {}},
+    {"LastByteOfTheMesh", [](Bytes& b) { b.back() ^= 1; }, {}},
+    {"OlderFormat", [](Bytes& b) { Put<uint32_t>(b, 8, 1); }, {}},
+    {"SizeBeyondTheFile", [](Bytes& b) { Put<uint32_t>(b, 20, Get<uint32_t>(b, 20) + 64); }, {}},
+    {"NotADetourTile", {}, [](Bytes& t) { t[0] ^= 0xff; }},
+    {"PolygonCountInflated",
+     {},
+     [](Bytes& t) { EditHeader(t, [](auto& h) { h.polyCount += 1000; }); }},
+    {"VertexCountInflated",
+     {},
+     [](Bytes& t) { EditHeader(t, [](auto& h) { h.vertCount = 1 << 20; }); }},
+    {"NegativeLinkCount",
+     {},
+     [](Bytes& t) { EditHeader(t, [](auto& h) { h.maxLinkCount = -5; }); }},
+    {"TreeNodesInflated", {}, [](Bytes& t) { EditHeader(t, [](auto& h) { h.bvNodeCount *= 3; }); }},
+    {"OffMeshLinks", {}, [](Bytes& t) { EditHeader(t, [](auto& h) { h.offMeshBase = 0; }); }},
+    {"FlatBounds", {}, [](Bytes& t) { EditHeader(t, [](auto& h) { h.bmax[0] = h.bmin[0]; }); }},
+    {"HugeQuantisation",
+     {},
+     [](Bytes& t) { EditHeader(t, [](auto& h) { h.bvQuantFactor = 1e30f; }); }},
+    {"PolygonNamesAMissingVertex",
+     {},
+     [](Bytes& t) { EditPoly(t, [](dtPoly& p, auto& h) { p.verts[1] = h.vertCount + 5; }); }},
+    {"PolygonNamesAMissingNeighbour",
+     {},
+     [](Bytes& t) {
+         EditPoly(t, [](dtPoly& p, auto& h) {
+             p.neis[0] = static_cast<unsigned short>(h.polyCount + 7);
+         });
+     }},
+    {"PolygonWithTooManyCorners",
+     {},
+     [](Bytes& t) {
+         EditPoly(t, [](dtPoly& p, auto&) { p.vertCount = DT_VERTS_PER_POLYGON + 1; });
+     }},
+    {"VertexNotANumber",
+     {},
+     [](Bytes& t) { Put(t, TileLayout(t).verts, std::numeric_limits<float>::quiet_NaN()); }},
+    {"DetailMeshOutsideTheTile",
+     {},
+     [](Bytes& t) {
+         const TileLayout at(t);
+         auto d = Get<dtPolyDetail>(t, at.detailMeshes);
+         d.vertBase = static_cast<unsigned>(at.header.detailVertCount) + 100;
+         d.vertCount = 1;
+         Put(t, at.detailMeshes, d);
+     }},
+    {"DetailTriangleNamesAMissingVertex", {}, [](Bytes& t) { t[TileLayout(t).detailTris] = 250; }},
+    {"TreeSkipsPastItsEnd",
+     {},
+     [](Bytes& t) {
+         const TileLayout at(t);
+         auto node = Get<dtBVNode>(t, at.bvTree);
+         node.i = -(at.header.bvNodeCount + 1000);
+         Put(t, at.bvTree, node);
+     }},
+    {"TreeLeafNamesAMissingPolygon",
+     {},
+     [](Bytes& t) {
+         const TileLayout at(t);
+         for (int n = 0; n < at.header.bvNodeCount; ++n) {
+             const size_t where = at.bvTree + sizeof(dtBVNode) * size_t(n);
+             auto node = Get<dtBVNode>(t, where);
+             if (node.i < 0) continue;
+             node.i = at.header.polyCount + 3;
+             Put(t, where, node);
+         }
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Nav, DamagedCaches, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(NavBake, SettingsComeFromDataAndBadValuesFallBackToDefaults) {
     World w;

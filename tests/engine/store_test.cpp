@@ -1,8 +1,11 @@
-// Settings store: behaviour shared by both backends, SQLite recovery, fallback and crash safety.
+// Settings store: the contract every backend keeps (including a SQLite file that is locked or
+// read-only throughout), SQLite recovery and foreign files, locks, read-only files, fallback, and
+// crash safety against killed writers.
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,8 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +25,20 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/store/SqliteStore.h"
 #include "tests/ScratchDir.h"
+#include "tests/durability/Durability.h"
 
 namespace ph {
 namespace {
 
 namespace fs = std::filesystem;
 using OpenStatus = SqliteStore::OpenStatus;
-using phtest::ScratchDir;
+
+// The shared scratch folder, with the path of a file in it.
+class TempDir : public phtest::ScratchDir {
+  public:
+    TempDir() : ScratchDir("ph-store") {}
+    std::string file(const std::string& name) const { return (path() / name).string(); }
+};
 
 // Collects error lines logged while it lives.
 class ErrorLog {
@@ -51,6 +63,81 @@ class ErrorLog {
     std::vector<std::string> lines_;
 };
 
+// While it lives, the test runs as an ordinary user when it was started as root (whom no file
+// permission stops), so read-only files and folders are read-only to it.
+class Unprivileged {
+  public:
+    Unprivileged() {
+        if (geteuid() != 0) return;
+        const passwd* nobody = getpwnam("nobody");
+        dropped_ =
+            nobody != nullptr && setegid(nobody->pw_gid) == 0 && seteuid(nobody->pw_uid) == 0;
+        EXPECT_TRUE(dropped_) << "cannot drop root, so permissions cannot be tested";
+    }
+    ~Unprivileged() {
+        if (!dropped_) return;
+        EXPECT_EQ(seteuid(0), 0);
+        EXPECT_EQ(setegid(0), 0);
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+
+  private:
+    bool dropped_ = false;
+};
+
+void setMode(const std::string& path, fs::perms mode) {
+    fs::permissions(path, mode, fs::perm_options::replace);
+}
+
+constexpr fs::perms kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec;
+constexpr fs::perms kReadOnlyFile =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+// Settings waits short enough for tests that wait them out on purpose.
+SqliteStoreSettings quickWaits() {
+    SqliteStoreSettings s;
+    s.writeWaitMs = 5;
+    s.openWaitMs = 10'000;
+    s.closeWaitMs = 0;
+    return s;
+}
+
+// The rows of a settings file, as another program reading it would see them.
+std::map<std::string, std::string> rowsOf(const std::string& path) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, type || ':' || quote(value) FROM settings", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// A level's worth of progress, and how rowsOf shows it.
+void writeProgress(SettingsStore& store) {
+    store.SetInt("Level1", 5);
+    store.SetFloat("BestTime", 42.5f);
+    store.SetString("Grounded", "2026-01-01");
+    store.DeleteKey("Tutorial");
+}
+const std::map<std::string, std::string> kProgressRows = {
+    {"BestTime", "1:42.5"}, {"Grounded", "2:'2026-01-01'"}, {"Level1", "0:5"}};
+
+bool holdsProgress(SettingsStore& store) {
+    return store.GetInt("Level1") == 5 && store.GetFloat("BestTime") == 42.5f &&
+           store.GetString("Grounded") == "2026-01-01" && !store.HasKey("Tutorial");
+}
+
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -71,7 +158,7 @@ struct MemoryBackend {
 };
 
 struct SqliteBackend {
-    ScratchDir dir{"ph-store"};
+    TempDir dir;
     std::unique_ptr<SettingsStore> open() {
         auto opened = SqliteStore::Open(dir.file("settings.db"));
         EXPECT_EQ(opened.status, OpenStatus::Created) << opened.report;
@@ -79,10 +166,56 @@ struct SqliteBackend {
     }
 };
 
+// Another connection holds the write lock for the whole test: every write is held in memory,
+// over a file that already has a row (deleted, while held, before the test starts).
+struct SqliteLockedBackend {
+    TempDir dir;
+    sqlite3* other = nullptr;
+    std::unique_ptr<SettingsStore> open() {
+        const std::string path = dir.file("settings.db");
+        auto opened = SqliteStore::Open(path, quickWaits());
+        EXPECT_EQ(opened.status, OpenStatus::Created) << opened.report;
+        opened.store->SetInt("left-over", 1);
+        EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        opened.store->DeleteKey("left-over");
+        EXPECT_EQ(opened.store->unsavedChanges(), 1u) << "the lock is expected to hold writes";
+        return std::move(opened.store);
+    }
+    ~SqliteLockedBackend() {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+};
+
+// A settings file in a read-only folder, itself read-only: every write is held in memory.
+struct SqliteReadOnlyBackend {
+    TempDir dir;
+    std::optional<Unprivileged> asUser;
+    std::unique_ptr<SettingsStore> open() {
+        const std::string folder = dir.file("data");
+        const std::string path = folder + "/settings.db";
+        SqliteStore::Open(path).store->SetInt("left-over", 1);
+        setMode(path, kReadOnlyFile);
+        setMode(folder, kReadOnlyFolder);
+        setMode(dir.file(""), kReadOnlyFolder);
+        asUser.emplace();
+        auto opened = SqliteStore::Open(path, quickWaits());
+        EXPECT_EQ(opened.status, OpenStatus::Opened) << opened.report;
+        EXPECT_TRUE(opened.readOnly) << opened.report;
+        opened.store->DeleteKey("left-over");
+        EXPECT_EQ(opened.store->unsavedChanges(), 1u);
+        return std::move(opened.store);
+    }
+};
+
 struct BackendName {
     template <typename T>
     static std::string GetName(int) {
-        return std::is_same_v<T, MemoryBackend> ? "Memory" : "Sqlite";
+        if (std::is_same_v<T, MemoryBackend>) return "Memory";
+        if (std::is_same_v<T, SqliteLockedBackend>) return "SqliteLocked";
+        if (std::is_same_v<T, SqliteReadOnlyBackend>) return "SqliteReadOnly";
+        return "Sqlite";
     }
 };
 
@@ -93,7 +226,8 @@ class SettingsStoreContract : public ::testing::Test {
     std::unique_ptr<SettingsStore> store = backend.open();
 };
 
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
+using Backends =
+    ::testing::Types<MemoryBackend, SqliteBackend, SqliteLockedBackend, SqliteReadOnlyBackend>;
 TYPED_TEST_SUITE(SettingsStoreContract, Backends, BackendName);
 
 TYPED_TEST(SettingsStoreContract, MissingKeysAnswerDefaultsAndReadsCreateNothing) {
@@ -254,7 +388,7 @@ TYPED_TEST(SettingsStoreContract, WriteObserverSeesEveryWriteAndNoRead) {
 // ---- SQLite file handling -------------------------------------------------------------------
 
 TEST(SqliteStore, ReopeningGivesBackEveryValueWithItsType) {
-    ScratchDir dir{"ph-store"};
+    TempDir dir;
     const std::string path = dir.file("settings.db");
     {
         auto opened = SqliteStore::Open(path);
@@ -290,54 +424,107 @@ void makeSettingsFile(const std::string& path, int keys) {
     }
 }
 
-struct CorruptCase {
+// Runs SQL on a database of another program's making (no settings store involved).
+void makeForeignDatabase(const std::string& path, const char* sql, bool keepLog = false) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    // A log left beside the file, as a program killed before its checkpoint leaves it.
+    if (keepLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+struct MovedAsideCase {
     const char* name;
-    std::function<void(const std::string& path)> damage;
-    bool withWal = false;   // also leave a -wal companion next to the file
-    int earlierAsides = 0;  // .corrupt-<n> names already taken by an earlier recovery
+    std::function<void(const std::string& path)> make;
+    const char* reportSays;                    // why it was moved, in the report
+    std::vector<std::string> companions = {};  // files beside it that must move with it
+    int earlierAsides = 0;                     // .corrupt-<n> names taken by an earlier recovery
 };
 
-TEST(SqliteStore, CorruptFilesAreMovedAsideIntactAndReplaced) {
-    const std::vector<CorruptCase> cases = {
-        {"garbage", [](const std::string& p) { writeBytes(p, std::string(4096, '\x5a')); }},
-        {"text with a wal", [](const std::string& p) { writeBytes(p, "volume=3\nname=Ann\n"); },
-         true},
+TEST(SqliteStore, CorruptAndForeignFilesAreMovedAsideUntouchedAndReplaced) {
+    const std::vector<MovedAsideCase> cases = {
+        {"garbage", [](const std::string& p) { writeBytes(p, std::string(4096, '\x5a')); },
+         "corrupt"},
+        {"text with a wal",
+         [](const std::string& p) {
+             writeBytes(p, "volume=3\nname=Ann\n");
+             writeBytes(p + "-wal", "not a log");
+         },
+         "corrupt",
+         {"-wal"}},
         {"garbage header",
          [](const std::string& p) {
              makeSettingsFile(p, 50);
              std::string bytes = readBytes(p);
              for (size_t i = 16; i < 100; ++i) bytes[i] = static_cast<char>(i * 37);
              writeBytes(p, bytes);
-         }},
+         },
+         "corrupt"},
         {"truncated database",
          [](const std::string& p) {
              makeSettingsFile(p, 2000);
              fs::resize_file(p, fs::file_size(p) / 3);
          },
-         false, 2},
+         "corrupt",
+         {},
+         2},
+        {"another program's database",
+         [](const std::string& p) {
+             makeForeignDatabase(p,
+                                 "CREATE TABLE scores (name TEXT, points INTEGER);"
+                                 "INSERT INTO scores VALUES ('Ann', 3), ('Bob', 5);");
+         },
+         "not a settings file"},
+        {"a settings table of another shape",
+         [](const std::string& p) {
+             makeForeignDatabase(p,
+                                 "CREATE TABLE settings (name TEXT, setting INTEGER);"
+                                 "INSERT INTO settings VALUES ('volume', 3);");
+         },
+         "not a settings file"},
+        {"another program's database with its log",
+         [](const std::string& p) {
+             makeForeignDatabase(p,
+                                 "PRAGMA journal_mode=WAL;"
+                                 "CREATE TABLE scores (name TEXT, points INTEGER);"
+                                 "INSERT INTO scores VALUES ('Ann', 3);",
+                                 true);
+         },
+         "not a settings file",
+         {"-wal"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir{"ph-store"};
+        TempDir dir;
         const std::string path = dir.file("settings.db");
-        c.damage(path);
-        if (c.withWal) writeBytes(path + "-wal", "not a log");
+        c.make(path);
         for (int n = 1; n <= c.earlierAsides; ++n) {
             writeBytes(path + ".corrupt-" + std::to_string(n), "earlier");
         }
         const std::string original = readBytes(path);
+        std::vector<std::string> originalCompanions;
+        for (const auto& suffix : c.companions) {
+            ASSERT_TRUE(fs::exists(path + suffix)) << suffix;
+            originalCompanions.push_back(readBytes(path + suffix));
+        }
         ErrorLog errors;
 
         auto opened = SqliteStore::Open(path);
 
         ASSERT_EQ(opened.status, OpenStatus::Recovered) << opened.report;
+        EXPECT_NE(opened.report.find(c.reportSays), std::string::npos) << opened.report;
         const std::string aside = path + ".corrupt-" + std::to_string(c.earlierAsides + 1);
         EXPECT_EQ(opened.movedAsidePath, aside);
-        EXPECT_EQ(readBytes(aside), original);
-        EXPECT_TRUE(errors.mentions(path));
-        if (c.withWal) {
-            EXPECT_EQ(readBytes(aside + "-wal"), "not a log");
+        // (Compared as a truth value: a mismatch would print both files.)
+        EXPECT_TRUE(readBytes(aside) == original) << "the kept copy is byte for byte the old file";
+        for (size_t i = 0; i < c.companions.size(); ++i) {
+            EXPECT_TRUE(readBytes(aside + c.companions[i]) == originalCompanions[i])
+                << c.companions[i];
         }
+        EXPECT_TRUE(errors.mentions(path));
         for (int n = 1; n <= c.earlierAsides; ++n) {
             EXPECT_EQ(readBytes(path + ".corrupt-" + std::to_string(n)), "earlier");
         }
@@ -351,66 +538,251 @@ TEST(SqliteStore, CorruptFilesAreMovedAsideIntactAndReplaced) {
     }
 }
 
-// Another connection holding the write lock makes every write fail (after the busy wait).
-TEST(SqliteStore, FailedWritesAreLoggedWithTheKeyAndNotReported) {
-    ScratchDir dir{"ph-store"};
-    const std::string path = dir.file("settings.db");
-    auto opened = SqliteStore::Open(path);
-    SettingsStore& store = *opened.store;
-    store.SetInt("volume", 3);
-    int observed = 0;
-    store.setWriteObserver([&](const StoreWrite&) { ++observed; });
+// Another connection holds the write lock for longer than a write waits: the level's progress
+// is acknowledged, read back, and saved as soon as the lock is gone, however that moment comes.
+struct HeldSaveCase {
+    const char* name;
+    std::function<void(std::unique_ptr<SettingsStore>& store)> save;
+};
 
+TEST(SqliteStore, WritesBlockedByAnotherConnectionsLockAreKeptAndSaved) {
+    const std::vector<HeldSaveCase> cases = {
+        {"by the next write", [](auto& store) { store->SetInt("Level2", 1); }},
+        {"by a flush", [](auto& store) { EXPECT_TRUE(store->flush()); }},
+        {"when the store closes", [](auto& store) { store.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        auto opened = SqliteStore::Open(path, quickWaits());
+        std::unique_ptr<SettingsStore> store = std::move(opened.store);
+        store->SetInt("Tutorial", 1);
+        int observed = 0;
+        store->setWriteObserver([&](const StoreWrite&) { ++observed; });
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        {
+            ErrorLog errors;
+            writeProgress(*store);
+            EXPECT_TRUE(errors.mentions("\"Level1\"")) << "each held write is reported";
+            EXPECT_TRUE(errors.mentions(path));
+        }
+        EXPECT_EQ(observed, 4);
+        EXPECT_TRUE(holdsProgress(*store));
+        EXPECT_EQ(store->unsavedChanges(), 4u);
+        EXPECT_EQ(rowsOf(path), (std::map<std::string, std::string>{{"Tutorial", "0:1"}}));
+
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        c.save(store);
+
+        if (store) {
+            EXPECT_EQ(store->unsavedChanges(), 0u);
+        }
+        auto rows = rowsOf(path);
+        rows.erase("Level2");
+        EXPECT_EQ(rows, kProgressRows);
+    }
+}
+
+// Pipes to and from a forked child, closed when done.
+struct Pipe {
+    int fds[2] = {-1, -1};
+    Pipe() { EXPECT_EQ(pipe(fds), 0); }
+    ~Pipe() {
+        for (int fd : fds)
+            if (fd >= 0) close(fd);
+    }
+    void send() { EXPECT_EQ(write(fds[1], "x", 1), 1); }
+    bool receive() {
+        char c;
+        return read(fds[0], &c, 1) == 1;
+    }
+};
+
+// Forks a child that opens path, takes the lock with `lockSql`, says so, waits to be told
+// (when `waitForGo`), holds the lock 200 ms more, lets go and exits.
+pid_t holdLockInChild(const std::string& path, const char* lockSql, Pipe& locked, Pipe* go) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, lockSql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        _exit(2);
+    locked.send();
+    if (go != nullptr && !go->receive()) _exit(3);
+    usleep(200'000);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    _exit(0);
+}
+
+bool exitedCleanly(pid_t child) {
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A second process holds the file through the writes and past the moment the game closes the
+// store: the close waits for it, and the progress lands.
+TEST(SqliteStore, ClosingWaitsForAnotherProcessToLetGoOfTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    SqliteStoreSettings settings = quickWaits();
+    settings.closeWaitMs = 10'000;
+    auto opened = SqliteStore::Open(path, settings);
+    ASSERT_EQ(opened.status, OpenStatus::Created) << opened.report;
+
+    Pipe locked, go;
+    const pid_t child = holdLockInChild(path, "BEGIN IMMEDIATE", locked, &go);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(locked.receive());
+    writeProgress(*opened.store);
+    EXPECT_EQ(opened.store->unsavedChanges(), 4u) << "the child holds the lock";
+    go.send();
+    opened.store.reset();
+
+    EXPECT_TRUE(exitedCleanly(child));
+    EXPECT_EQ(rowsOf(path), kProgressRows);
+}
+
+// Another process holds the file exclusively (not even reads get in) when the game starts: the
+// open waits for it instead of starting from an empty store.
+TEST(SqliteStore, ALockHeldAtOpenIsWaitedFor) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    writeProgress(*SqliteStore::Open(path).store);
+
+    Pipe locked;
+    const pid_t child = holdLockInChild(
+        path, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM settings WHERE 0",
+        locked, nullptr);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(locked.receive());
+    auto opened = SqliteStore::Open(path, quickWaits());
+
+    ASSERT_EQ(opened.status, OpenStatus::Opened) << opened.report;
+    EXPECT_FALSE(opened.readOnly);
+    EXPECT_TRUE(holdsProgress(*opened.store));
+    opened.store->SetInt("Level2", 2);
+    EXPECT_EQ(opened.store->unsavedChanges(), 0u);
+    EXPECT_TRUE(exitedCleanly(child));
+}
+
+// The wait at open is bounded: a lock that outlasts it gives a session-only store and says why.
+TEST(SqliteStore, ALockHeldPastTheOpenWaitIsReported) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    writeProgress(*SqliteStore::Open(path).store);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    {
-        ErrorLog errors;
-        store.SetInt("volume", 9);
-        store.DeleteKey("volume");
-        EXPECT_TRUE(errors.mentions("\"volume\""));
-    }
-    EXPECT_EQ(observed, 0);
-    EXPECT_EQ(store.GetInt("volume"), 3);  // reads still answer while the lock is held
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                           " DELETE FROM settings WHERE 0",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    SqliteStoreSettings settings = quickWaits();
+    settings.openWaitMs = 50;
 
+    auto opened = SqliteStore::Open(path, settings);
+
+    EXPECT_EQ(opened.status, OpenStatus::InMemory);
+    EXPECT_NE(opened.report.find("locked"), std::string::npos) << opened.report;
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    store.SetInt("volume", 9);
-    EXPECT_EQ(store.GetInt("volume"), 9);
-    EXPECT_EQ(observed, 1);
+    EXPECT_EQ(rowsOf(path), kProgressRows) << "the file is left as it was";
+}
+
+// A settings file the game may read but not write: its values are there, changes are held (and
+// reported), and saved once the file can be written again.
+struct ReadOnlyCase {
+    const char* name;
+    bool folderReadOnly;
+    bool fileReadOnly;
+};
+
+TEST(SqliteStore, ReadOnlyFilesOpenWithTheirValuesAndKeepChangesInMemory) {
+    const std::vector<ReadOnlyCase> cases = {
+        {"read-only file", false, true},
+        {"read-only folder", true, true},
+        {"read-only folder, writable file", true, false},
+    };
+    constexpr fs::perms kAll = fs::perms::all;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir.file("data");
+        const std::string path = folder + "/settings.db";
+        writeProgress(*SqliteStore::Open(path).store);
+        const std::string before = readBytes(path);
+        setMode(dir.file(""), kReadOnlyFolder);
+        setMode(folder, c.folderReadOnly ? kReadOnlyFolder : kAll);
+        setMode(path, c.fileReadOnly ? kReadOnlyFile : kAll);
+
+        std::optional<Unprivileged> asUser(std::in_place);
+        std::optional<ErrorLog> errors(std::in_place);
+        auto opened = SqliteStore::Open(path, quickWaits());
+
+        ASSERT_EQ(opened.status, OpenStatus::Opened) << opened.report;
+        EXPECT_TRUE(opened.readOnly) << opened.report;
+        EXPECT_TRUE(errors->mentions(path)) << "a read-only store is reported";
+        SettingsStore& store = *opened.store;
+        EXPECT_TRUE(holdsProgress(store));
+        store.SetInt("Level2", 3);
+        EXPECT_EQ(store.GetInt("Level2"), 3);
+        EXPECT_EQ(store.unsavedChanges(), 1u);
+        EXPECT_TRUE(errors->mentions("\"Level2\""));
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(readBytes(path) == before) << "nothing was written to the file";
+
+        asUser.reset();
+        setMode(folder, kAll);
+        setMode(path, kAll);
+        asUser.emplace();
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(store.unsavedChanges(), 0u);
+        opened.store.reset();
+        asUser.reset();
+        errors.reset();
+        auto rows = rowsOf(path);
+        EXPECT_EQ(rows["Level2"], "0:3");
+        rows.erase("Level2");
+        EXPECT_EQ(rows, kProgressRows);
+    }
 }
 
 struct UnusableCase {
     const char* name;
-    std::function<std::string(const ScratchDir& dir)> makePath;
-    bool rootCanWrite = false;  // the folder permissions do not stop root
+    std::function<std::string(const TempDir& dir)> makePath;
 };
 
 TEST(SqliteStore, UnusableLocationsFallBackToMemoryWithAReport) {
     const std::vector<UnusableCase> cases = {
         {"parent is a file",
-         [](const ScratchDir& d) {
+         [](const TempDir& d) {
              writeBytes(d.file("plain"), "x");
              return d.file("plain") + "/settings.db";
          }},
         {"path is a folder",
-         [](const ScratchDir& d) {
+         [](const TempDir& d) {
              fs::create_directory(d.file("settings.db"));
              return d.file("settings.db");
          }},
-        {"read-only folder",
-         [](const ScratchDir& d) {
+        {"read-only folder without a file",
+         [](const TempDir& d) {
              fs::create_directory(d.file("locked"));
-             fs::permissions(d.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+             setMode(d.file("locked"), kReadOnlyFolder);
+             setMode(d.file(""), kReadOnlyFolder);
              return d.file("locked") + "/settings.db";
-         },
-         true},
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.rootCanWrite && geteuid() == 0) continue;
-        ScratchDir dir{"ph-store"};
+        TempDir dir;
         const std::string path = c.makePath(dir);
+        Unprivileged asUser;
         ErrorLog errors;
 
         auto opened = SqliteStore::Open(path);
@@ -427,93 +799,22 @@ TEST(SqliteStore, UnusableLocationsFallBackToMemoryWithAReport) {
 
 // ---- durability against a killed process ----------------------------------------------------
 
-void writeNumbered(SettingsStore& store, int i) {
-    const std::string key = "key" + std::to_string(i);
-    switch (i % 3) {
-        case 0:
-            store.SetInt(key, i * 31);
-            break;
-        case 1:
-            store.SetFloat(key, static_cast<float>(i) + 0.5f);
-            break;
-        default:
-            store.SetString(key, "value-" + std::to_string(i));
-            break;
-    }
-}
+// Writers are SIGKILLed at random points of bursts of writes, one after another on one file (so
+// each starts from what the last kill left). After every kill the file passes SQLite's integrity
+// check and holds every acknowledged write (tools/store-durability runs a thousand).
+TEST(SqliteStore, KilledWritersLoseNoAcknowledgedWriteAndLeaveAnIntactFile) {
+    TempDir dir;
+    durability::TrialSettings settings;
+    settings.writer = PH_STORE_WRITER_PATH;
+    settings.file = dir.file("settings.db");
+    settings.trials = 36;
+    settings.seed = 20260101;
 
-bool holdsNumbered(SettingsStore& store, int i) {
-    const std::string key = "key" + std::to_string(i);
-    switch (i % 3) {
-        case 0:
-            return store.GetInt(key, -1) == i * 31;
-        case 1:
-            return store.GetFloat(key, -1) == static_cast<float>(i) + 0.5f;
-        default:
-            return store.GetString(key) == "value-" + std::to_string(i);
-    }
-}
+    const durability::TrialReport report = durability::RunTrials(settings);
 
-// A child process writes keys and reports each one on a pipe once its Set* has returned; it is
-// killed with SIGKILL while still writing. Every reported write must be in the reopened file.
-TEST(SqliteStore, KilledWriterLosesNoAcknowledgedWrite) {
-    for (const int killAfter : {1, 97, 500}) {
-        SCOPED_TRACE("killed after " + std::to_string(killAfter) + " acknowledged writes");
-        ScratchDir dir{"ph-store"};
-        const std::string path = dir.file("settings.db");
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            auto opened = SqliteStore::Open(path);
-            if (opened.status != OpenStatus::Created) _exit(2);
-            for (int i = 0; i < 10'000'000; ++i) {
-                writeNumbered(*opened.store, i);
-                if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
-            }
-            _exit(0);
-        }
-        close(fds[1]);
-
-        std::vector<int> acknowledged;
-        bool killed = false;
-        int value = 0;
-        size_t have = 0;
-        for (;;) {
-            const ssize_t n =
-                read(fds[0], reinterpret_cast<char*>(&value) + have, sizeof value - have);
-            if (n <= 0) break;  // end of file: the child is gone
-            have += static_cast<size_t>(n);
-            if (have < sizeof value) continue;
-            have = 0;
-            acknowledged.push_back(value);
-            if (!killed && static_cast<int>(acknowledged.size()) >= killAfter) {
-                kill(child, SIGKILL);
-                killed = true;
-            }
-        }
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "child ended on its own with status " << status;
-        ASSERT_GE(static_cast<int>(acknowledged.size()), killAfter);
-
-        auto reopened = SqliteStore::Open(path);
-        ASSERT_EQ(reopened.status, OpenStatus::Opened) << reopened.report;
-        int lost = 0;
-        int firstLost = -1;
-        for (size_t i = 0; i < acknowledged.size(); ++i) {
-            ASSERT_EQ(acknowledged[i], static_cast<int>(i));
-            if (holdsNumbered(*reopened.store, acknowledged[i])) continue;
-            if (lost++ == 0) firstLost = acknowledged[i];
-        }
-        EXPECT_EQ(lost, 0) << "first lost write: key" << firstLost << " of " << acknowledged.size();
-        // Nothing beyond the one write that may have been in flight when the kill landed.
-        EXPECT_LE(reopened.store->entries().size(), acknowledged.size() + 1);
-    }
+    EXPECT_TRUE(report.ok()) << durability::Summary(report);
+    EXPECT_EQ(report.killed, settings.trials) << durability::Summary(report);
+    EXPECT_GT(report.acknowledged, 1000) << durability::Summary(report);
 }
 
 }  // namespace
