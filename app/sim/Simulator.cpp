@@ -358,6 +358,13 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
             for (long f = 0; f < frames && code == kOk; ++f) frame();
             if (std::ostream* s = dump.stream()) WriteState(*s, DumpState(world));
         }
+        // Settings the store is still holding (a locked or read-only file) get a last chance;
+        // a run whose progress did not reach the disk does not report success.
+        if (!world.store().flush()) {
+            err << "prankhouse-sim: " << world.store().unsavedChanges()
+                << " settings changes could not be saved to the data folder\n";
+            if (code == kOk) code = kOutputLost;
+        }
     }
     // After the world is gone: its teardown may still trace.
     for (Output* output : {&trace, &dump}) {

@@ -81,6 +81,35 @@ TEST_F(Sim, ACorruptStoreIsReportedAndSetAsideNotEmptied) {
     EXPECT_EQ(Slurp(dir_ / "data" / "prefs.sqlite.corrupt-1"), garbage);
 }
 
+// A data folder the run may read but not write (as another user's, say): the run reads the
+// stored settings, and since the progress it made cannot be saved it does not report success.
+TEST_F(Sim, ARunWhoseSettingsCannotBeSavedExitsWithThree) {
+    const fs::path data = dir_ / "data";
+    SimRun first = run("--data-dir " + data.string() + " --seconds 0.1");
+    ASSERT_EQ(first.code, 0) << first.err;
+    // Root may write anywhere: the second run goes as the unprivileged user.
+    const bool root = geteuid() == 0;
+    if (root) fs::permissions(dir_.path(), fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(data / "prefs.sqlite",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    const std::string cmd = std::string(root ? "setpriv --reuid=nobody --regid=nogroup "
+                                               "--clear-groups "
+                                             : "") +
+                            PH_SIM_PATH + " --data-dir " + data.string() +
+                            " --seconds 0.1 --dump-state - >" + (dir_ / "out").string() + " 2>" +
+                            (dir_ / "err").string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string err = Slurp(dir_ / "err");
+    EXPECT_EQ(WEXITSTATUS(status), 3) << err;
+    EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
+    EXPECT_EQ(nlohmann::json::parse(Slurp(dir_ / "out"))["prefs"]["DemoVisits"], 2)
+        << "the stored visit was read, and this run's counted in memory";
+}
+
 TEST_F(Sim, DumpStateHasPrefsSceneAndObjects) {
     SimRun r = run("--seconds 1 --dump-state - --pref A=float:0.5 --pref B=str:x --pref C=4");
     ASSERT_EQ(r.code, 0) << r.err;
