@@ -42,6 +42,9 @@ namespace {
 // Shorter states could not be played frame by frame; faster ones neither.
 constexpr float kMinStateLength = 0.001f;  // s
 constexpr float kMaxStateSpeed = 100;
+// Int parameters are kept as floats: whole numbers up to 2^24 stay exact and convert back.
+constexpr int64_t kMaxIntParameter = 1 << 24;
+const std::string kIntParameterRange = "expected a whole number from -16777216 to 16777216, got ";
 
 // Collects errors for one file; every reader names the field it looked at.
 class Reader {
@@ -276,7 +279,16 @@ void ReadTransition(Reader& r, const json& j, const std::string& at, const Anima
                               cond.mode == AnimatorConditionMode::NotEquals ||
                               cond.mode == AnimatorConditionMode::Greater ||
                               cond.mode == AnimatorConditionMode::Less;
-            if (needsValue) r.number(cj, "value", cf + ".value", cond.threshold, true);
+            const bool wholeValue = cond.mode == AnimatorConditionMode::Equals ||
+                                    cond.mode == AnimatorConditionMode::NotEquals;
+            if (wholeValue && cj.contains("value")) {
+                if (auto n = JsonInteger(cj["value"], -kMaxIntParameter, kMaxIntParameter))
+                    cond.threshold = static_cast<float>(*n);
+                else
+                    r.error(cf + ".value", kIntParameterRange + DescribeJson(cj["value"]));
+            } else if (needsValue) {
+                r.number(cj, "value", cf + ".value", cond.threshold, true);
+            }
             t.conditions.push_back(cond);
         }
     }
@@ -309,8 +321,15 @@ std::shared_ptr<const AnimatorController> ReadController(const std::string& name
             if (auto d = pj.find("default"); d != pj.end()) {
                 if (d->is_boolean()) {
                     p.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
+                } else if (p.type == AnimatorParameterType::Int && d->is_number()) {
+                    if (auto n = JsonInteger(*d, -kMaxIntParameter, kMaxIntParameter))
+                        p.defaultValue = static_cast<float>(*n);
+                    else
+                        r.error(at + ".default", kIntParameterRange + DescribeJson(*d));
+                } else if (auto f = JsonFloat(*d)) {
+                    p.defaultValue = *f;
                 } else if (d->is_number()) {
-                    p.defaultValue = d->get<float>();
+                    r.error(at + ".default", "out of range, got " + DescribeJson(*d));
                 } else {
                     r.error(at + ".default", "expected a number or true/false");
                 }

@@ -249,6 +249,14 @@ TEST(AnimatorHooks, EnterAndExitRunAroundTheState) {
     EXPECT_EQ(Notes(), (std::vector<std::string>{"enter Walk", "exit Walk"}));
 }
 
+TEST(AnimatorParameters, TheLargestIntegersKeepTheirSign) {
+    AnimFixture f;
+    f.animator->SetInteger("State", std::numeric_limits<int>::max());
+    EXPECT_GT(f.animator->GetInteger("State"), 2147483000);
+    f.animator->SetInteger("State", std::numeric_limits<int>::min());
+    EXPECT_EQ(f.animator->GetInteger("State"), std::numeric_limits<int>::min());
+}
+
 TEST(AnimatorController, SwapKeepsSharedParametersAndRestarts) {
     AnimFixture f;
     ASSERT_TRUE(AnimationLibrary::of(f.world)
@@ -307,6 +315,15 @@ TEST(AnimatorController, BadDataNamesFileAndField) {
          "states[0].length: must be at least 0.001 s"},
         {"too fast to play", R"({"states": [{"name": "A", "length": 1, "speed": 1e30}]})",
          "states[0].speed: must be from 0 to 100"},
+        {"int parameter default that a float cannot hold",
+         R"({"parameters": [{"name": "P", "type": "int", "default": 4294967298}],
+             "states": [{"name": "A", "length": 1}]})",
+         "parameters[0].default: expected a whole number"},
+        {"equals value that a float cannot hold",
+         R"({"parameters": [{"name": "P", "type": "int"}], "states": [{"name": "A", "length": 1}],
+             "transitions": [{"from": "Any State", "to": "A",
+             "conditions": [{"parameter": "P", "mode": "equals", "value": 1e30}]}]})",
+         "transitions[0].conditions[0].value: expected a whole number"},
         {"nested too deep",
          R"({"states": [{"name": "A", "length": 1, "events": )" + std::string(1000, '[') +
              std::string(1000, ']') + "}]}",
@@ -343,7 +360,10 @@ TEST(AnimatorController, BadDataNamesFileAndField) {
         std::vector<DataError> errors;
         auto ctl = ParseAnimatorController("Bad", c.json, "animators/Bad.json", errors);
         EXPECT_EQ(ctl, nullptr);
-        ASSERT_FALSE(errors.empty());
+        if (errors.empty()) {
+            ADD_FAILURE() << "no error";
+            continue;
+        }
         EXPECT_NE(errors[0].text().find("animators/Bad.json"), std::string::npos);
         EXPECT_NE(errors[0].text().find(c.field), std::string::npos) << errors[0].text();
     }
