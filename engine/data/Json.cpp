@@ -22,12 +22,45 @@ std::string_view Utf8Prefix(std::string_view s, size_t n) {
     return s.substr(0, n);
 }
 
-// The library's message without its "[json.exception.parse_error.101] " prefix, cut short.
+// `s` with every byte that is not part of a well-formed UTF-8 sequence replaced by '?'.
+std::string WellFormedUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 0;
+        bool ok = len > 0 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        // Overlong forms, surrogates and code points past U+10FFFF are not well formed either.
+        if (ok && len > 1) {
+            const auto c1 = static_cast<unsigned char>(s[i + 1]);
+            ok = !(c == 0xC0 || c == 0xC1) && !(c == 0xE0 && c1 < 0xA0) &&
+                 !(c == 0xED && c1 >= 0xA0) && !(c == 0xF0 && c1 < 0x90) &&
+                 !(c == 0xF4 && c1 >= 0x90) && c <= 0xF4;
+        }
+        if (ok) {
+            out.append(s.substr(i, len));
+            i += len;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The library's message without its "[json.exception.parse_error.101] " prefix, cut short. It
+// may quote the bytes it stopped at, which need not be text.
 std::string Reason(const char* what) {
     std::string_view msg = what;
     if (auto p = msg.find("] "); p != std::string_view::npos) msg.remove_prefix(p + 2);
-    std::string out(Utf8Prefix(msg, kReasonLength));
-    if (out.size() < msg.size()) out += "...";
+    std::string out = WellFormedUtf8(Utf8Prefix(msg, kReasonLength));
+    if (Utf8Prefix(msg, kReasonLength).size() < msg.size()) out += "...";
     return out;
 }
 

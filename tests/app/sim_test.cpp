@@ -152,6 +152,10 @@ struct BrokenContent {
     std::string message;  // expected in stderr, after the folder
 };
 
+void PrintTo(const BrokenContent& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SimBrokenContent : public Sim, public ::testing::WithParamInterface<BrokenContent> {};
 
 // Refused at start, whatever the file and however it is broken: no crash, no hang, no run.

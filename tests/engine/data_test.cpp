@@ -68,9 +68,19 @@ struct BadCase {
     std::string path, field, fragment;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // `n` arrays inside one another, around `inner`.
 std::string Nested(size_t n, const std::string& inner = "") {
     return std::string(n, '[') + inner + std::string(n, ']');
+}
+
+std::string Repeat(const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
 }
 
 // An object named A whose children nest `n` deep, each child named B.
@@ -171,6 +181,12 @@ const BadCase kBadCases[] = {
      "A", "FieldBag.speed", "out of range for a float field"},
     {"NumberTooLargeForAFloatVector", R"({"objects": [{"name": "A", "scale": [1, 1e39, 1]}]})", "A",
      "scale", "expected [x, y, z]"},
+    {"ABadByteInAString", "{\"objects\": [{\"name\": \"A\xff\"}]}", "", "",
+     "ill-formed UTF-8 byte; last read: '\"A?'"},
+    {"LongTextQuotedWholeCharactersOnly",
+     R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "speed": "x)" +
+         Repeat("\u00e9", 30) + "\"}]}]}",
+     "A", "FieldBag.speed", "got a string \"x" + Repeat("\u00e9", 17) + "..."},
     {"DeeplyNestedValue",
      R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "label": )" +
          Nested(100000) + "}]}]}",
@@ -247,6 +263,10 @@ struct TemplateSetCase {
     std::string fragment;  // in its message
 };
 
+void PrintTo(const TemplateSetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TemplateSets : public ::testing::TestWithParam<TemplateSetCase> {};
 
 // Refused by the check, and never expanded while checking or building: each case would take
@@ -315,6 +335,10 @@ struct FolderCase {
     std::string scene;                                       // scenes/S.json
     std::string file, path, field, fragment;                 // the one error; file is relative
 };
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ContentFolder : public ::testing::TestWithParam<FolderCase> {
   protected:
