@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/data/Json.h"
 
 namespace phdesk {
 
@@ -25,8 +26,7 @@ bool IsHudAction(Action a) {
 }
 
 std::string Describe(const nlohmann::json& v) {
-    std::string text = v.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+    return ph::JsonPreview(v);
 }
 
 }  // namespace
@@ -68,8 +68,12 @@ InputMapping DefaultInputMapping() {
 InputMapping ParseInputMapping(std::string_view json, const std::string& file,
                                std::vector<std::string>& errors) {
     InputMapping m = DefaultInputMapping();
-    nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    nlohmann::json root;
+    if (std::string problem = ph::ParseJson(json, root); !problem.empty()) {
+        errors.push_back(file + ": " + problem + "; using the default settings");
+        return m;
+    }
+    if (!root.is_object()) {
         errors.push_back(file + ": not a JSON object; using the default settings");
         return m;
     }
@@ -127,20 +131,21 @@ InputMapping ParseInputMapping(std::string_view json, const std::string& file,
             }
         } else if (key == "mouseLookSensitivity" || key == "gamepadDeadZone") {
             float limit = key == "gamepadDeadZone" ? 0.95f : 1.0f;
-            if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > limit) {
+            const auto value = ph::JsonFloat(v);
+            if (!value || *value < 0 || *value > limit) {
                 std::ostringstream why;
                 why << "expected a number from 0 to " << limit << ", got " << Describe(v);
                 fail(key, why.str());
                 continue;
             }
-            (key == "gamepadDeadZone" ? m.gamepadDeadZone : m.mouseLookSensitivity) =
-                v.get<float>();
+            (key == "gamepadDeadZone" ? m.gamepadDeadZone : m.mouseLookSensitivity) = *value;
         } else if (key == "frameCap") {
-            if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 1000) {
+            const auto cap = ph::JsonInteger(v, 0, 1000);
+            if (!cap) {
                 fail(key, "expected a whole number from 0 to 1000, got " + Describe(v));
                 continue;
             }
-            m.frameCap = v.get<int>();
+            m.frameCap = static_cast<int>(*cap);
         } else if (key == "vsync" || key == "openLinks") {
             if (!v.is_boolean()) {
                 fail(key, "expected true or false, got " + Describe(v));

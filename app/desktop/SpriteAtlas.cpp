@@ -7,15 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
-#include <nlohmann/json.hpp>
+#include "engine/data/Json.h"
 
 #include "engine/core/Files.h"
 
 namespace phdesk {
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
+using json = ph::Json;
 
 const SpriteRect* SpriteAtlas::find(const std::string& name) const {
     auto it = sprites.find(name);
@@ -29,11 +30,16 @@ bool ReadFile(const fs::path& path, std::string& bytes) {
     return ph::ReadRegularFile(path.string(), bytes, why);
 }
 
+// Atlas coordinates in px: far more than any image has, small enough that sums of two stay ints.
+constexpr int64_t kMaxPixel = std::numeric_limits<int>::max() / 4;
+
 bool ParseRect(const json& v, SpriteRect& r) {
     auto field = [&](const char* key, int& out) {
         auto it = v.find(key);
-        if (it == v.end() || !it->is_number_integer()) return false;
-        out = it->get<int>();
+        if (it == v.end()) return false;
+        auto n = ph::JsonInteger(*it, -kMaxPixel, kMaxPixel);
+        if (!n) return false;
+        out = static_cast<int>(*n);
         return true;
     };
     return v.is_object() && field("x", r.x) && field("y", r.y) && field("w", r.width) &&
@@ -47,9 +53,9 @@ bool ParseBorder(const json& v, SpriteRect& r) {
     if (!it->is_array() || it->size() != 4) return false;
     int* sides[] = {&r.left, &r.top, &r.right, &r.bottom};
     for (size_t i = 0; i < 4; ++i) {
-        if (!(*it)[i].is_number_integer()) return false;
-        *sides[i] = (*it)[i].get<int>();
-        if (*sides[i] < 0) return false;
+        auto n = ph::JsonInteger((*it)[i], 0, kMaxPixel);
+        if (!n) return false;
+        *sides[i] = static_cast<int>(*n);
     }
     return r.left + r.right <= r.width && r.top + r.bottom <= r.height;
 }
@@ -65,8 +71,12 @@ bool LoadSpriteAtlas(const std::string& dir, SpriteAtlas& atlas, std::string& er
         error = indexName + ": cannot read the file";
         return false;
     }
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc;
+    if (std::string problem = ph::ParseJson(text, doc); !problem.empty()) {
+        error = indexName + ": not a JSON object: " + problem;
+        return false;
+    }
+    if (!doc.is_object()) {
         error = indexName + ": not a JSON object";
         return false;
     }

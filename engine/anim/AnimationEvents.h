@@ -1,6 +1,7 @@
 // Firing a clip's events for one step of its playback (shared by Animator and Animation).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/AnimatorController.h"
@@ -10,12 +11,14 @@ namespace ph {
 
 // Sends, in time order, the events of `clip` whose normalised times playback crossed going from
 // `before` to `after` (both in clip lengths; a looping clip counts every cycle). `fresh` includes
-// events at exactly `before` (a clip that has just started). `alive()` is asked after each call:
-// an event may stop or swap the clip, and then the rest are dropped. Returns false in that case.
+// events at exactly `before` (a clip that has just started). A step longer than one cycle fires
+// the last cycle's worth: however fast a state plays, one frame sends each event about once.
+// `alive()` is asked after each call: an event may stop or swap the clip, and then the rest
+// are dropped. Returns false in that case.
 template <class Alive>
 bool FireAnimationEvents(GameObject& target, const AnimationStateDesc& clip, double before,
                          double after, bool fresh, Alive&& alive) {
-    if (clip.events.empty() || after < before) return true;
+    if (clip.events.empty() || !(after >= before)) return true;
     constexpr double kEps = 1e-6;  // frame times add up with rounding error
     double lo = fresh ? before - kEps : before + kEps;
     double hi = after + kEps;
@@ -28,7 +31,12 @@ bool FireAnimationEvents(GameObject& target, const AnimationStateDesc& clip, dou
         }
         return true;
     }
-    for (double cycle = std::floor(std::max(lo, 0.0)); cycle <= std::floor(hi); cycle += 1) {
+    if (!std::isfinite(hi)) return true;
+    constexpr double kCycle = 1 + 2 * kEps;  // one cycle, as a fresh step of one length covers it
+    lo = std::max(lo, hi - kCycle);
+    // lo..hi now lies within three cycles, starting at the one lo is in.
+    const double first = std::floor(std::max(lo, 0.0));
+    for (double cycle : {first, first + 1, first + 2}) {
         for (const auto& e : clip.events) {
             double t = cycle + e.time;
             if (t > lo && t <= hi) {

@@ -2,6 +2,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationEvents.h"
@@ -18,7 +19,13 @@ PH_DEFINE_COMPONENT(Animator) {
 
 namespace {
 enum HookKind { kEnter, kUpdate, kExit };
+
+// Int parameters are kept as floats; back to an int without overflowing one.
+int AsInt(float v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -2147483648.0f, 2147483520.0f));
 }
+}  // namespace
 
 Animator::Animator() = default;
 Animator::~Animator() = default;
@@ -104,7 +111,7 @@ void Animator::SetInteger(std::string_view name, int value) {
 }
 int Animator::GetInteger(std::string_view name) const {
     int i = param(name, AnimatorParameterType::Int, "GetInteger");
-    return i < 0 ? 0 : static_cast<int>(values_[static_cast<size_t>(i)]);
+    return i < 0 ? 0 : AsInt(values_[static_cast<size_t>(i)]);
 }
 void Animator::SetFloat(std::string_view name, float value) {
     if (int i = param(name, AnimatorParameterType::Float, "SetFloat"); i >= 0)
@@ -265,10 +272,10 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
         bool ok = false;
         switch (c.mode) {
             case AnimatorConditionMode::Equals:
-                ok = static_cast<int>(v) == static_cast<int>(c.threshold);
+                ok = AsInt(v) == AsInt(c.threshold);
                 break;
             case AnimatorConditionMode::NotEquals:
-                ok = static_cast<int>(v) != static_cast<int>(c.threshold);
+                ok = AsInt(v) != AsInt(c.threshold);
                 break;
             case AnimatorConditionMode::Greater:
                 ok = v > c.threshold;

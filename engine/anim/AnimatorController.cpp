@@ -2,17 +2,19 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <set>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
 
 namespace ph {
 
-using json = nlohmann::json;
+using json = Json;
+namespace fs = std::filesystem;
 
 int AnimatorStringToHash(std::string_view name) {
     uint32_t h = 2166136261u;
@@ -37,6 +39,13 @@ int AnimatorController::findParameter(std::string_view paramName) const {
 
 namespace {
 
+// Shorter states could not be played frame by frame; faster ones neither.
+constexpr float kMinStateLength = 0.001f;  // s
+constexpr float kMaxStateSpeed = 100;
+// Int parameters are kept as floats: whole numbers up to 2^24 stay exact and convert back.
+constexpr int64_t kMaxIntParameter = 1 << 24;
+const std::string kIntParameterRange = "expected a whole number from -16777216 to 16777216, got ";
+
 // Collects errors for one file; every reader names the field it looked at.
 class Reader {
   public:
@@ -55,20 +64,20 @@ class Reader {
             if (required) error(field, "missing");
             return false;
         }
-        if (!it->is_number()) {
-            error(field,
-                  "expected a number, got " + std::string(it->type_name()) + " " + it->dump());
+        auto value = JsonFloat(*it);
+        if (!value) {
+            error(field, (it->is_number() ? "out of range, got " : "expected a number, got ") +
+                             DescribeJson(*it));
             return false;
         }
-        out = it->get<float>();
+        out = *value;
         return true;
     }
     bool boolean(const json& obj, const char* key, const std::string& field, bool& out) {
         auto it = obj.find(key);
         if (it == obj.end()) return false;
         if (!it->is_boolean()) {
-            error(field,
-                  "expected true or false, got " + std::string(it->type_name()) + " " + it->dump());
+            error(field, "expected true or false, got " + DescribeJson(*it));
             return false;
         }
         out = it->get<bool>();
@@ -82,8 +91,7 @@ class Reader {
             return false;
         }
         if (!it->is_string()) {
-            error(field,
-                  "expected a string, got " + std::string(it->type_name()) + " " + it->dump());
+            error(field, "expected a string, got " + DescribeJson(*it));
             return false;
         }
         out = it->get<std::string>();
@@ -112,12 +120,11 @@ class Reader {
     std::vector<DataError>& errors_;
 };
 
-bool ParseRoot(const std::string& text, const std::string& file, std::vector<DataError>& errors,
-               json& root) {
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        errors.push_back({file, "", "", std::string("not valid JSON: ") + e.what()});
+// A parsed file's top: `problem` is what reading or parsing it reported (empty when fine).
+bool RootObject(const std::string& problem, const json& root, const std::string& file,
+                std::vector<DataError>& errors) {
+    if (!problem.empty()) {
+        errors.push_back({file, "", "", problem});
         return false;
     }
     if (!root.is_object()) {
@@ -134,11 +141,12 @@ void ReadState(Reader& r, const json& j, const std::string& at, bool allowBehavi
     if (r.text(j, "name", at + ".name", s.name, true) && s.name.empty())
         r.error(at + ".name", "must not be empty");
     s.nameHash = AnimatorStringToHash(s.name);
-    if (r.number(j, "length", at + ".length", s.length, true) && !(s.length > 0))
-        r.error(at + ".length", "must be more than 0 s");
+    if (r.number(j, "length", at + ".length", s.length, true) && !(s.length >= kMinStateLength))
+        r.error(at + ".length", "must be at least 0.001 s");
     r.boolean(j, "loop", at + ".loop", s.loop);
-    if (r.number(j, "speed", at + ".speed", s.speed, false) && s.speed < 0)
-        r.error(at + ".speed", "must be 0 or more");
+    if (r.number(j, "speed", at + ".speed", s.speed, false) &&
+        !(s.speed >= 0 && s.speed <= kMaxStateSpeed))
+        r.error(at + ".speed", "must be from 0 to 100");
     if (const json* events = r.array(j, "events", at + ".events", false)) {
         for (size_t i = 0; i < events->size(); ++i) {
             std::string ef = at + ".events[" + std::to_string(i) + "]";
@@ -271,7 +279,16 @@ void ReadTransition(Reader& r, const json& j, const std::string& at, const Anima
                               cond.mode == AnimatorConditionMode::NotEquals ||
                               cond.mode == AnimatorConditionMode::Greater ||
                               cond.mode == AnimatorConditionMode::Less;
-            if (needsValue) r.number(cj, "value", cf + ".value", cond.threshold, true);
+            const bool wholeValue = cond.mode == AnimatorConditionMode::Equals ||
+                                    cond.mode == AnimatorConditionMode::NotEquals;
+            if (wholeValue && cj.contains("value")) {
+                if (auto n = JsonInteger(cj["value"], -kMaxIntParameter, kMaxIntParameter))
+                    cond.threshold = static_cast<float>(*n);
+                else
+                    r.error(cf + ".value", kIntParameterRange + DescribeJson(cj["value"]));
+            } else if (needsValue) {
+                r.number(cj, "value", cf + ".value", cond.threshold, true);
+            }
             t.conditions.push_back(cond);
         }
     }
@@ -279,15 +296,13 @@ void ReadTransition(Reader& r, const json& j, const std::string& at, const Anima
         r.error(at, "a transition needs a condition or an exit time");
 }
 
-}  // namespace
-
-std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::string& name,
-                                                                  const std::string& text,
-                                                                  const std::string& file,
-                                                                  std::vector<DataError>& errors) {
+// A controller from its parsed file; `problem` is what reading or parsing the file reported.
+std::shared_ptr<const AnimatorController> ReadController(const std::string& name,
+                                                         const std::string& problem,
+                                                         const json& root, const std::string& file,
+                                                         std::vector<DataError>& errors) {
     size_t before = errors.size();
-    json root;
-    if (!ParseRoot(text, file, errors, root)) return nullptr;
+    if (!RootObject(problem, root, file, errors)) return nullptr;
     Reader r(file, errors);
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
@@ -306,8 +321,15 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
             if (auto d = pj.find("default"); d != pj.end()) {
                 if (d->is_boolean()) {
                     p.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
+                } else if (p.type == AnimatorParameterType::Int && d->is_number()) {
+                    if (auto n = JsonInteger(*d, -kMaxIntParameter, kMaxIntParameter))
+                        p.defaultValue = static_cast<float>(*n);
+                    else
+                        r.error(at + ".default", kIntParameterRange + DescribeJson(*d));
+                } else if (auto f = JsonFloat(*d)) {
+                    p.defaultValue = *f;
                 } else if (d->is_number()) {
-                    p.defaultValue = d->get<float>();
+                    r.error(at + ".default", "out of range, got " + DescribeJson(*d));
                 } else {
                     r.error(at + ".default", "expected a number or true/false");
                 }
@@ -351,13 +373,12 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
     return c;
 }
 
-std::shared_ptr<const AnimationClipSet> ParseAnimationClipSet(const std::string& name,
-                                                              const std::string& text,
-                                                              const std::string& file,
-                                                              std::vector<DataError>& errors) {
+std::shared_ptr<const AnimationClipSet> ReadClipSet(const std::string& name,
+                                                    const std::string& problem, const json& root,
+                                                    const std::string& file,
+                                                    std::vector<DataError>& errors) {
     size_t before = errors.size();
-    json root;
-    if (!ParseRoot(text, file, errors, root)) return nullptr;
+    if (!RootObject(problem, root, file, errors)) return nullptr;
     Reader r(file, errors);
     auto set = std::make_shared<AnimationClipSet>();
     set->name = name;
@@ -375,6 +396,26 @@ std::shared_ptr<const AnimationClipSet> ParseAnimationClipSet(const std::string&
     }
     if (errors.size() != before) return nullptr;
     return set;
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::string& name,
+                                                                  const std::string& text,
+                                                                  const std::string& file,
+                                                                  std::vector<DataError>& errors) {
+    json root;
+    const std::string problem = ParseJson(text, root);
+    return ReadController(name, problem, root, file, errors);
+}
+
+std::shared_ptr<const AnimationClipSet> ParseAnimationClipSet(const std::string& name,
+                                                              const std::string& text,
+                                                              const std::string& file,
+                                                              std::vector<DataError>& errors) {
+    json root;
+    const std::string problem = ParseJson(text, root);
+    return ReadClipSet(name, problem, root, file, errors);
 }
 
 // ---------------------------------------------------------------- library
@@ -397,19 +438,11 @@ std::vector<DataError> AnimationLibrary::addClipSet(const std::string& name,
     return errors;
 }
 
-std::string AnimationLibrary::readFile(const std::string& name, std::string& path) {
+std::string AnimationLibrary::pathOf(const std::string& name) const {
     std::string dir;
-    if (auto* lib = dynamic_cast<ContentLibrary*>(world_.content())) dir = lib->directory();
+    if (auto* lib = dynamic_cast<const ContentLibrary*>(world_.content())) dir = lib->directory();
     if (dir.empty()) dir = DefaultContentDir();
-    path = dir + "/animators/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error(path + ": cannot open the file");
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return dir + "/animators/" + name + ".json";
 }
 
 std::shared_ptr<const AnimatorController> AnimationLibrary::controller(const std::string& name) {
@@ -418,13 +451,12 @@ std::shared_ptr<const AnimatorController> AnimationLibrary::controller(const std
     if (name.find('/') != std::string::npos || name.empty()) {
         Log::Error("Animator controller '" + name + "' is not a valid name");
     } else {
-        std::string path;
-        std::string text = readFile(name, path);
-        if (!text.empty()) {
-            std::vector<DataError> errors;
-            c = ParseAnimatorController(name, text, path, errors);
-            for (const auto& e : errors) Log::Error(e.text());
-        }
+        const std::string path = pathOf(name);
+        json root;
+        const std::string problem = ReadJsonFile(path, root);
+        std::vector<DataError> errors;
+        c = ReadController(name, problem, root, path, errors);
+        for (const auto& e : errors) Log::Error(e.text());
     }
     controllers_[name] = c;  // a broken name is reported once
     return c;
@@ -436,17 +468,58 @@ std::shared_ptr<const AnimationClipSet> AnimationLibrary::clipSet(const std::str
     if (name.find('/') != std::string::npos || name.empty()) {
         Log::Error("Animation clip set '" + name + "' is not a valid name");
     } else {
-        std::string path;
-        std::string text = readFile(name, path);
-        if (!text.empty()) {
-            std::vector<DataError> errors;
-            s = ParseAnimationClipSet(name, text, path, errors);
-            for (const auto& e : errors) Log::Error(e.text());
-        }
+        const std::string path = pathOf(name);
+        json root;
+        const std::string problem = ReadJsonFile(path, root);
+        std::vector<DataError> errors;
+        s = ReadClipSet(name, problem, root, path, errors);
+        for (const auto& e : errors) Log::Error(e.text());
     }
     clipSets_[name] = s;
     return s;
 }
+
+// ---------------------------------------------------------------- the check at start
+
+namespace {
+
+// Every file of `content`/animators read as a controller or a clip set by what it holds, and
+// every controller and clip set the scenes and templates name.
+std::vector<DataError> CheckAnimators(const ContentLibrary& content) {
+    std::vector<DataError> errors;
+    std::set<std::string, std::less<>> controllers, clipSets, broken;
+    const fs::path dir = fs::path(content.directory()) / "animators";
+    for (const std::string& file : JsonFilesIn(dir.string())) {
+        const std::string name = fs::path(file).stem().string();
+        json root;
+        const std::string problem = ReadJsonFile(file, root);
+        const bool isClipSet = problem.empty() && root.is_object() && root.contains("clips") &&
+                               !root.contains("states");
+        const bool ok = isClipSet ? ReadClipSet(name, problem, root, file, errors) != nullptr
+                                  : ReadController(name, problem, root, file, errors) != nullptr;
+        (ok ? (isClipSet ? clipSets : controllers) : broken).insert(name);
+    }
+    // A broken file is reported above; a name that is not a file, or the other kind, here.
+    auto checkUses = [&](const ClassInfo& cls, const char* field, const auto& wanted,
+                         const auto& other, const std::string& noun, const std::string& otherNoun) {
+        for (const FieldUse& use : content.textFieldUses(cls, field)) {
+            if (use.value.empty() || wanted.count(use.value) || broken.count(use.value)) continue;
+            const std::string message =
+                other.count(use.value) ? "'" + use.value + "' is a " + otherNoun + ", not a " + noun
+                                       : "no " + noun + " '" + use.value + "' (no file " +
+                                             (dir / (use.value + ".json")).string() + ")";
+            errors.push_back({use.file, use.objectPath, use.field, message});
+        }
+    };
+    checkUses(Animator::StaticClass(), "controller", controllers, clipSets, "controller",
+              "clip set");
+    checkUses(Animation::StaticClass(), "clipSet", clipSets, controllers, "clip set", "controller");
+    return errors;
+}
+
+[[maybe_unused]] const bool kAnimatorsChecked = (AddContentCheck(CheckAnimators), true);
+
+}  // namespace
 
 // ---------------------------------------------------------------- state behaviours
 

@@ -100,7 +100,8 @@ std::shared_ptr<const AnimationClipSet> ParseAnimationClipSet(const std::string&
                                                               std::vector<DataError>& errors);
 
 // The world's controllers and clip sets by name. Names not added in code are read from
-// `content folder`/animators/NAME.json on first use; a broken or missing file is logged once.
+// `content folder`/animators/NAME.json on first use; a broken or missing file is logged once
+// (ContentLibrary::load has refused such files already, and scenes that name missing ones).
 class AnimationLibrary final : public WorldSubsystem {
   public:
     explicit AnimationLibrary(World& world) : world_(world) {}
@@ -115,7 +116,7 @@ class AnimationLibrary final : public WorldSubsystem {
     std::shared_ptr<const AnimationClipSet> clipSet(const std::string& name);
 
   private:
-    std::string readFile(const std::string& name, std::string& path);
+    std::string pathOf(const std::string& name) const;  // `content folder`/animators/NAME.json
 
     World& world_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;

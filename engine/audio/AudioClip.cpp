@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
 
 namespace ph {
 
-using json = nlohmann::json;
+using json = Json;
 namespace fs = std::filesystem;
 
 namespace {
@@ -143,45 +143,31 @@ float AudioClip::envelope(float time, float window) const {
 
 // ---------------------------------------------------------------- library
 
-std::vector<DataError> AudioLibrary::load(const std::string& contentDir) {
-    triedContent_ = true;
-    fs::path dir = fs::path(contentDir) / "audio";
-    fs::path table = dir / "clips.json";
-    std::error_code ec;
-    if (!fs::exists(table, ec)) return {};
-    std::string text, why;
-    if (!ReadRegularFile(table.string(), text, why)) {
-        DataError e{table.string(), "", "", "cannot read the clip table: " + why};
-        Log::Error(e.text());
-        return {e};
-    }
-    return addTable(text, table.string(), dir.string());
-}
+namespace {
 
-std::vector<DataError> AudioLibrary::addTable(const std::string& text, const std::string& file,
-                                              const std::string& baseDir) {
-    std::vector<DataError> errors;
+// The clips of a parsed table (`problem`: what reading or parsing it reported, empty when
+// fine); every problem goes to `errors`, and the good rows are kept.
+std::map<std::string, AudioClipPtr, std::less<>> ReadClipTable(const std::string& problem,
+                                                               const json& doc,
+                                                               const std::string& file,
+                                                               const std::string& baseDir,
+                                                               std::vector<DataError>& errors) {
+    std::map<std::string, AudioClipPtr, std::less<>> clips;
     auto error = [&](std::string field, std::string message) {
         errors.push_back({file, "", std::move(field), std::move(message)});
-        Log::Error(errors.back().text());
     };
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto cut = what.find("] ");
-        error("", "bad JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
-        return errors;
+    if (!problem.empty()) {
+        error("", problem);
+        return clips;
     }
     if (!doc.is_object() || !doc.contains("clips")) {
         error("clips", "missing: the table is an object with a \"clips\" object");
-        return errors;
+        return clips;
     }
     const json& rows = doc["clips"];
     if (!rows.is_object()) {
         error("clips", std::string("expected an object of name to file, got ") + rows.type_name());
-        return errors;
+        return clips;
     }
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         const std::string field = "clips." + it.key();
@@ -233,8 +219,50 @@ std::vector<DataError> AudioLibrary::addTable(const std::string& text, const std
             error(field + ".file", why);
             continue;
         }
-        clips_[it.key()] = std::move(clip);
+        clips[it.key()] = std::move(clip);
     }
+    return clips;
+}
+
+std::vector<DataError> CheckClipTable(const ContentLibrary& content) {
+    std::vector<DataError> errors;
+    const fs::path dir = fs::path(content.directory()) / "audio";
+    const fs::path table = dir / "clips.json";
+    std::error_code ec;
+    if (!fs::exists(table, ec)) return errors;  // a game without sounds
+    json doc;
+    const std::string problem = ReadJsonFile(table.string(), doc);
+    ReadClipTable(problem, doc, table.string(), dir.string(), errors);
+    return errors;
+}
+
+[[maybe_unused]] const bool kClipTableChecked = (AddContentCheck(CheckClipTable), true);
+
+}  // namespace
+
+std::vector<DataError> AudioLibrary::load(const std::string& contentDir) {
+    triedContent_ = true;
+    fs::path dir = fs::path(contentDir) / "audio";
+    fs::path table = dir / "clips.json";
+    std::error_code ec;
+    if (!fs::exists(table, ec)) return {};
+    std::string text, why;
+    if (!ReadRegularFile(table.string(), text, why)) {
+        DataError e{table.string(), "", "", "cannot read the clip table: " + why};
+        Log::Error(e.text());
+        return {e};
+    }
+    return addTable(text, table.string(), dir.string());
+}
+
+std::vector<DataError> AudioLibrary::addTable(const std::string& text, const std::string& file,
+                                              const std::string& baseDir) {
+    std::vector<DataError> errors;
+    json doc;
+    const std::string problem = ParseJson(text, doc);
+    for (auto& [name, clip] : ReadClipTable(problem, doc, file, baseDir, errors))
+        clips_[name] = std::move(clip);
+    for (const DataError& e : errors) Log::Error(e.text());
     return errors;
 }
 

@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
-#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
 
 namespace ph {
 
@@ -80,32 +81,22 @@ struct ContentLibrary::FileDesc {
 
 namespace {
 
-std::string Describe(const json& v) {
-    std::string s = v.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    const char* kind = v.is_null()             ? "null"
-                       : v.is_boolean()        ? "a boolean"
-                       : v.is_number_integer() ? "an integer"
-                       : v.is_number()         ? "a number"
-                       : v.is_string()         ? "a string"
-                       : v.is_array()          ? "an array"
-                                               : "an object";
-    return std::string(kind) + " " + s;
-}
-
 std::optional<Vec3> ReadVec3(const json& v) {
     if (!v.is_array() || v.size() != 3) return std::nullopt;
-    for (auto& e : v)
-        if (!e.is_number()) return std::nullopt;
-    return Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    auto x = JsonFloat(v[0]), y = JsonFloat(v[1]), z = JsonFloat(v[2]);
+    if (!x || !y || !z) return std::nullopt;
+    return Vec3{*x, *y, *z};
 }
 
 std::optional<Color> ReadColor(const json& v) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        for (auto& e : v)
-            if (!e.is_number()) return std::nullopt;
-        return Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                     v.size() == 4 ? v[3].get<float>() : 1.0f};
+        float c[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < v.size(); ++i) {
+            auto f = JsonFloat(v[i]);
+            if (!f) return std::nullopt;
+            c[i] = *f;
+        }
+        return Color{c[0], c[1], c[2], c[3]};
     }
     if (v.is_string()) {
         std::string s = v.get<std::string>();
@@ -123,8 +114,15 @@ std::optional<Color> ReadColor(const json& v) {
     return std::nullopt;
 }
 
+// A whole number that fits an int field; nothing for any other value.
+std::optional<int> ReadInt(const json& v) {
+    auto n = JsonInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (!n) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
 std::optional<int> ReadEnum(const FieldInfo& f, const json& v) {
-    if (v.is_number_integer()) return v.get<int>();
+    if (v.is_number_integer()) return ReadInt(v);
     if (v.is_string()) {
         auto it = std::find(f.enumNames.begin(), f.enumNames.end(), v.get<std::string>());
         if (it != f.enumNames.end()) return static_cast<int>(it - f.enumNames.begin());
@@ -141,39 +139,52 @@ std::string CheckElement(const FieldInfo& f, const json& v) {
     switch (f.kind) {
         case FieldKind::Bool:
             if (v.is_boolean()) return {};
-            return "expected true or false, got " + Describe(v);
+            return "expected true or false, got " + DescribeJson(v);
         case FieldKind::Int:
-            if (v.is_number_integer()) return {};
-            return "expected an integer, got " + Describe(v);
+            if (ReadInt(v)) return {};
+            if (v.is_number_integer())
+                return "out of range for an integer field, got " + DescribeJson(v);
+            return "expected an integer, got " + DescribeJson(v);
         case FieldKind::Float:
-            if (v.is_number()) return {};
-            return "expected a number, got " + Describe(v);
+            if (JsonFloat(v)) return {};
+            if (v.is_number()) return "out of range for a float field, got " + DescribeJson(v);
+            return "expected a number, got " + DescribeJson(v);
         case FieldKind::String:
             if (v.is_string()) return {};
-            return "expected a string, got " + Describe(v);
+            return "expected a string, got " + DescribeJson(v);
         case FieldKind::Vec3:
             if (ReadVec3(v)) return {};
-            return "expected [x, y, z], got " + Describe(v);
+            return "expected [x, y, z] (numbers that fit a float), got " + DescribeJson(v);
         case FieldKind::Color:
             if (ReadColor(v)) return {};
-            return "expected [r, g, b(, a)] or \"#rrggbb(aa)\", got " + Describe(v);
+            return "expected [r, g, b(, a)] or \"#rrggbb(aa)\", got " + DescribeJson(v);
         case FieldKind::Enum:
             if (ReadEnum(f, v)) return {};
+            if (v.is_number_integer())
+                return "out of range for an integer field, got " + DescribeJson(v);
             return f.enumNames.empty()
-                       ? "expected an integer, got " + Describe(v)
-                       : "expected an integer or one of the value names, got " + Describe(v);
+                       ? "expected an integer, got " + DescribeJson(v)
+                       : "expected an integer or one of the value names, got " + DescribeJson(v);
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef:
             if (v.is_null()) return {};
             if (v.is_object() && v.size() == 1 && v.contains("ref") && v["ref"].is_string())
                 return {};
-            return "expected {\"ref\": \"path/of/object\"} or null, got " + Describe(v);
+            return "expected {\"ref\": \"path/of/object\"} or null, got " + DescribeJson(v);
         case FieldKind::Template:
             if (v.is_null() || v.is_string()) return {};
-            return "expected a template name, got " + Describe(v);
+            return "expected a template name, got " + DescribeJson(v);
     }
     return "unsupported field kind";
 }
+
+// Children of children...: far more than any house needs, few enough for the readers and
+// builders that walk the tree recursively.
+constexpr int kMaxObjectDepth = 64;
+// Templates copied inside template copies, and the objects one scene or copy may make in all:
+// a few templates that copy one another several times each would otherwise multiply without end.
+constexpr int kMaxTemplateNesting = 16;
+constexpr size_t kMaxBuiltObjects = 20000;
 
 class Parser {
   public:
@@ -184,10 +195,17 @@ class Parser {
         errors_.push_back({file_, path, field, message});
     }
 
+    // `depth`: how many objects hold this one as a child.
     bool object(const json& j, const std::string& parentPath, const std::string& where,
-                ObjectDesc& d) {
+                ObjectDesc& d, int depth = 0) {
+        if (depth >= kMaxObjectDepth) {
+            error(parentPath, where,
+                  "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                      " levels of children");
+            return false;
+        }
         if (!j.is_object()) {
-            error(parentPath, where, "expected an object, got " + Describe(j));
+            error(parentPath, where, "expected an object, got " + DescribeJson(j));
             return false;
         }
         auto nameIt = j.find("name");
@@ -204,7 +222,7 @@ class Parser {
         // The template goes first: overrides are checked against its components.
         if (auto t = j.find("template"); t != j.end()) {
             if (!t->is_string() || t->get<std::string>().empty()) {
-                error(d.path, "template", "expected a template name, got " + Describe(*t));
+                error(d.path, "template", "expected a template name, got " + DescribeJson(*t));
             } else {
                 d.templateName = t->get<std::string>();
                 out_.templates.push_back({d.path, "template", d.templateName});
@@ -218,21 +236,22 @@ class Parser {
                 if (v.is_string())
                     d.tag = v.get<std::string>();
                 else
-                    error(d.path, key, "expected a string, got " + Describe(v));
+                    error(d.path, key, "expected a string, got " + DescribeJson(v));
             } else if (key == "layer") {
-                if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32)
-                    d.layer = v.get<int>();
+                if (auto layer = JsonInteger(v, 0, 31))
+                    d.layer = static_cast<int>(*layer);
                 else
-                    error(d.path, key, "expected a layer number 0..31, got " + Describe(v));
+                    error(d.path, key, "expected a layer number 0..31, got " + DescribeJson(v));
             } else if (key == "active") {
                 if (v.is_boolean())
                     d.active = v.get<bool>();
                 else
-                    error(d.path, key, "expected true or false, got " + Describe(v));
+                    error(d.path, key, "expected true or false, got " + DescribeJson(v));
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 auto vec = ReadVec3(v);
                 if (!vec) {
-                    error(d.path, key, "expected [x, y, z], got " + Describe(v));
+                    error(d.path, key,
+                          "expected [x, y, z] (numbers that fit a float), got " + DescribeJson(v));
                 } else {
                     (key == "position"   ? d.position
                      : key == "rotation" ? d.rotation
@@ -240,7 +259,7 @@ class Parser {
                 }
             } else if (key == "components") {
                 if (!v.is_array()) {
-                    error(d.path, key, "expected an array of components, got " + Describe(v));
+                    error(d.path, key, "expected an array of components, got " + DescribeJson(v));
                     continue;
                 }
                 for (size_t i = 0; i < v.size(); ++i) {
@@ -250,12 +269,13 @@ class Parser {
                 }
             } else if (key == "children") {
                 if (!v.is_array()) {
-                    error(d.path, key, "expected an array of objects, got " + Describe(v));
+                    error(d.path, key, "expected an array of objects, got " + DescribeJson(v));
                     continue;
                 }
                 for (size_t i = 0; i < v.size(); ++i) {
                     ObjectDesc child;
-                    if (object(v[i], d.path, "children[" + std::to_string(i) + "]", child))
+                    if (object(v[i], d.path, "children[" + std::to_string(i) + "]", child,
+                               depth + 1))
                         d.children.push_back(std::move(child));
                 }
             } else if (key == "overrides") {
@@ -274,7 +294,7 @@ class Parser {
     bool component(const json& j, const std::string& path, const std::string& where,
                    ComponentDesc& c) {
         if (!j.is_object()) {
-            error(path, where, "expected a component object, got " + Describe(j));
+            error(path, where, "expected a component object, got " + DescribeJson(j));
             return false;
         }
         auto type = j.find("type");
@@ -297,7 +317,7 @@ class Parser {
             if (it.key() == "enabled") {
                 if (!it.value().is_boolean()) {
                     error(path, typeName + ".enabled",
-                          "expected true or false, got " + Describe(it.value()));
+                          "expected true or false, got " + DescribeJson(it.value()));
                 } else if (!c.cls->isA(Behaviour::StaticClass())) {
                     error(path, typeName + ".enabled",
                           "'" + typeName + "' has no enabled switch (it is not a Behaviour)");
@@ -325,7 +345,7 @@ class Parser {
         bool ok = true;
         if (f.isList) {
             if (!v.is_array()) {
-                error(path, s.label, "expected an array, got " + Describe(v));
+                error(path, s.label, "expected an array, got " + DescribeJson(v));
                 return false;
             }
             for (size_t i = 0; i < v.size(); ++i) {
@@ -361,7 +381,7 @@ class Parser {
     void overrides(const json& v, ObjectDesc& d) {
         if (!v.is_object()) {
             error(d.path, "overrides",
-                  "expected {\"ComponentType\": {field: value}}, got " + Describe(v));
+                  "expected {\"ComponentType\": {field: value}}, got " + DescribeJson(v));
             return;
         }
         for (auto it = v.begin(); it != v.end(); ++it) {
@@ -372,7 +392,7 @@ class Parser {
             }
             if (!it.value().is_object()) {
                 error(d.path, "overrides." + it.key(),
-                      "expected an object of field values, got " + Describe(it.value()));
+                      "expected an object of field values, got " + DescribeJson(it.value()));
                 continue;
             }
             std::vector<FieldSetting> settings;
@@ -396,23 +416,30 @@ bool ReadFile(const std::string& path, std::string& out) {
     return ReadRegularFile(path, out, why);
 }
 
-// Parses JSON text, turning a syntax error into a DataError naming line and column.
-std::optional<json> ParseJson(const std::string& file, const std::string& text,
-                              std::vector<DataError>& errors) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string msg = e.what();
-        // Drop nlohmann's "[json.exception.parse_error.101] " prefix.
-        if (auto p = msg.find("] "); p != std::string::npos) msg = msg.substr(p + 2);
-        errors.push_back({file, "", "", "invalid JSON: " + msg});
-        return std::nullopt;
-    }
+// Parses JSON text; a problem becomes a DataError naming the file.
+std::optional<json> ParseJsonFile(const std::string& file, const std::string& text,
+                                  std::vector<DataError>& errors) {
+    json doc;
+    std::string problem = ParseJson(text, doc);
+    if (problem.empty()) return doc;
+    errors.push_back({file, "", "", problem});
+    return std::nullopt;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- loading
+
+namespace {
+std::vector<ContentCheck>& ContentChecks() {
+    static std::vector<ContentCheck> checks;
+    return checks;
+}
+}  // namespace
+
+void AddContentCheck(ContentCheck check) {
+    ContentChecks().push_back(std::move(check));
+}
 
 ContentLibrary::ContentLibrary() = default;
 ContentLibrary::~ContentLibrary() = default;
@@ -421,7 +448,7 @@ std::vector<DataError> ContentLibrary::parseFile(const std::string& file, const 
                                                  bool isTemplate,
                                                  std::unique_ptr<FileDesc>& out) const {
     std::vector<DataError> errors;
-    auto doc = ParseJson(file, text, errors);
+    auto doc = ParseJsonFile(file, text, errors);
     if (!doc) return errors;
     auto desc = std::make_unique<FileDesc>();
     desc->file = file;
@@ -483,7 +510,7 @@ std::vector<DataError> ContentLibrary::load(const std::string& dir) {
         errors.push_back({buildFile, "", "", "cannot read the build list (is --content right?)"});
         return errors;
     }
-    auto doc = ParseJson(buildFile, text, errors);
+    auto doc = ParseJsonFile(buildFile, text, errors);
     if (!doc) return errors;
     if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
         errors.push_back({buildFile, "", "scenes", "expected {\"scenes\": [\"SceneName\", ...]}"});
@@ -495,7 +522,7 @@ std::vector<DataError> ContentLibrary::load(const std::string& dir) {
         std::string field = "scenes[" + std::to_string(i) + "]";
         if (!list[i].is_string()) {
             errors.push_back(
-                {buildFile, "", field, "expected a scene name, got " + Describe(list[i])});
+                {buildFile, "", field, "expected a scene name, got " + DescribeJson(list[i])});
             continue;
         }
         std::string name = list[i].get<std::string>();
@@ -509,23 +536,16 @@ std::vector<DataError> ContentLibrary::load(const std::string& dir) {
         buildList_.push_back(name);
         append(addScene(name, sceneText, file));
     }
-    std::error_code ec;
-    fs::path tdir = fs::path(dir) / "templates";
-    if (fs::is_directory(tdir, ec)) {
-        std::vector<fs::path> files;
-        for (auto& entry : fs::directory_iterator(tdir, ec))
-            if (entry.path().extension() == ".json") files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        for (auto& p : files) {
-            std::string t;
-            if (!ReadFile(p.string(), t)) {
-                errors.push_back({p.string(), "", "", "cannot read the file"});
-                continue;
-            }
-            append(addTemplate(p.stem().string(), t, p.string()));
+    for (const std::string& file : JsonFilesIn((fs::path(dir) / "templates").string())) {
+        std::string t;
+        if (!ReadFile(file, t)) {
+            errors.push_back({file, "", "", "cannot read the file"});
+            continue;
         }
+        append(addTemplate(fs::path(file).stem().string(), t, file));
     }
     append(check());
+    for (const ContentCheck& c : ContentChecks()) append(c(*this));
     return errors;
 }
 
@@ -535,17 +555,19 @@ using TemplateMap = std::map<std::string, std::unique_ptr<ContentLibrary::FileDe
 
 // Appends `d` at `path` and everything under it, template copies expanded, depth first. `own`:
 // the object is written in the file being expanded (not inside a copy of a template).
+// Only templates `expandable` allows are copied (a cyclic one would never end).
 void ExpandObject(const ObjectDesc& d, const std::string& path, const TemplateMap& templates,
-                  bool own, int depth, std::vector<ContentObjectInfo>& out) {
+                  const std::function<bool(const std::string&)>& expandable, bool own,
+                  std::vector<ContentObjectInfo>& out) {
     const size_t self = out.size();
     out.push_back({});
     out[self].path = path;
-    if (!d.templateName.empty() && depth < 16) {
+    if (!d.templateName.empty() && expandable(d.templateName)) {
         auto t = templates.find(d.templateName);
         if (t != templates.end() && !t->second->objects.empty()) {
             const ObjectDesc& root = t->second->objects[0];
             std::vector<ContentObjectInfo> copy;
-            ExpandObject(root, root.name, templates, false, depth + 1, copy);
+            ExpandObject(root, root.name, templates, expandable, false, copy);
             for (auto& o : copy) o.path = path + o.path.substr(root.name.size());
             copy[0].tagWritten = copy[0].layerWritten = false;
             out[self] = std::move(copy[0]);
@@ -564,13 +586,14 @@ void ExpandObject(const ObjectDesc& d, const std::string& path, const TemplateMa
     }
     for (const ComponentDesc& c : d.components) info.classes.push_back(c.cls);
     for (const ObjectDesc& child : d.children)
-        ExpandObject(child, path + "/" + child.name, templates, own, depth, out);
+        ExpandObject(child, path + "/" + child.name, templates, expandable, own, out);
 }
 
-std::vector<ContentObjectInfo> ExpandFile(const ContentLibrary::FileDesc& f,
-                                          const TemplateMap& templates) {
+std::vector<ContentObjectInfo> ExpandFile(
+    const ContentLibrary::FileDesc& f, const TemplateMap& templates,
+    const std::function<bool(const std::string&)>& expandable) {
     std::vector<ContentObjectInfo> out;
-    for (const ObjectDesc& o : f.objects) ExpandObject(o, o.name, templates, true, 0, out);
+    for (const ObjectDesc& o : f.objects) ExpandObject(o, o.name, templates, expandable, true, out);
     return out;
 }
 
@@ -605,16 +628,154 @@ void DescribeSettings(const ObjectDesc& d, std::vector<ContentSettingInfo>& out)
     for (const ObjectDesc& child : d.children) DescribeSettings(child, out);
 }
 
+void AddUses(const std::string& file, const ObjectDesc& d, const ClassInfo& cls,
+             std::string_view field, std::vector<FieldUse>& out) {
+    auto note = [&](const ClassInfo& owner, const std::vector<FieldSetting>& settings) {
+        if (!owner.isA(cls)) return;
+        for (const FieldSetting& s : settings)
+            if (s.field->name == field && s.value.is_string())
+                out.push_back({file, d.path, s.label, s.value.get<std::string>()});
+    };
+    for (const ComponentDesc& c : d.components) note(*c.cls, c.fields);
+    for (const auto& [owner, settings] : d.overrides) note(*owner, settings);
+    for (const ObjectDesc& child : d.children) AddUses(file, child, cls, field, out);
+}
+
+}  // namespace
+
+std::vector<FieldUse> ContentLibrary::textFieldUses(const ClassInfo& cls,
+                                                    std::string_view field) const {
+    std::vector<FieldUse> out;
+    for (const auto* files : {&scenes_, &templates_})
+        for (const auto& [name, f] : *files)
+            for (const ObjectDesc& o : f->objects) AddUses(f->file, o, cls, field, out);
+    return out;
+}
+
+namespace {
+
+// A file's objects, its template instances counted apart: `plain` objects of its own and the
+// templates its instances copy (once per instance).
+struct FileShape {
+    size_t plain = 0;
+    std::vector<std::string> instances;
+};
+
+void AddShape(const ObjectDesc& d, FileShape& out) {
+    if (d.templateName.empty())
+        ++out.plain;
+    else
+        out.instances.push_back(d.templateName);
+    for (const ObjectDesc& child : d.children) AddShape(child, out);
+}
+
+FileShape ShapeOf(const ContentLibrary::FileDesc& f) {
+    FileShape s;
+    for (const ObjectDesc& o : f.objects) AddShape(o, s);
+    return s;
+}
+
+// What building each template would take, found without building anything: whether it holds
+// an instance of itself (directly or through other templates), how many objects a copy makes
+// (counted up to one past kMaxBuiltObjects) and how deep its instances nest.
+struct TemplateCost {
+    bool cyclic = false;
+    size_t objects = 1;
+    int nesting = 1;  // 1: the template instances no other template
+};
+
+std::map<std::string, TemplateCost, std::less<>> TemplateCosts(const TemplateMap& templates) {
+    // Tarjan's strongly connected components over "template A instances template B", walked
+    // with an explicit stack. A component is finished only after every component it reaches, so
+    // an acyclic template's instances are costed before it is.
+    const size_t n = templates.size();
+    std::vector<std::string> names;
+    std::vector<FileShape> shapes;
+    std::map<std::string, size_t, std::less<>> indexOf;
+    for (auto& [name, f] : templates) {
+        indexOf.emplace(name, names.size());
+        names.push_back(name);
+        shapes.push_back(ShapeOf(*f));
+    }
+    std::vector<std::vector<size_t>> out(n);
+    for (size_t v = 0; v < n; ++v)
+        for (const std::string& t : shapes[v].instances)
+            if (auto it = indexOf.find(t); it != indexOf.end()) out[v].push_back(it->second);
+
+    std::vector<TemplateCost> cost(n);
+    std::vector<int> order(n, -1), low(n, 0);
+    std::vector<bool> onStack(n, false);
+    std::vector<size_t> component;
+    std::vector<std::pair<size_t, size_t>> walk;  // template, next edge to follow
+    int counter = 0;
+    auto visit = [&](size_t v) {
+        order[v] = low[v] = counter++;
+        component.push_back(v);
+        onStack[v] = true;
+        walk.push_back({v, 0});
+    };
+    for (size_t root = 0; root < n; ++root) {
+        if (order[root] >= 0) continue;
+        visit(root);
+        while (!walk.empty()) {
+            const size_t v = walk.back().first;
+            if (walk.back().second < out[v].size()) {
+                const size_t w = out[v][walk.back().second++];
+                if (order[w] < 0)
+                    visit(w);
+                else if (onStack[w])
+                    low[v] = std::min(low[v], order[w]);
+                continue;
+            }
+            walk.pop_back();
+            if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[v]);
+            if (low[v] != order[v]) continue;
+            std::vector<size_t> members;
+            size_t m;
+            do {
+                m = component.back();
+                component.pop_back();
+                onStack[m] = false;
+                members.push_back(m);
+            } while (m != v);
+            const bool selfCopy = std::find(out[v].begin(), out[v].end(), v) != out[v].end();
+            if (members.size() > 1 || selfCopy) {
+                for (size_t c : members) cost[c].cyclic = true;
+                continue;
+            }
+            TemplateCost& c = cost[v];
+            c.objects = shapes[v].plain;
+            for (const std::string& t : shapes[v].instances) {
+                auto it = indexOf.find(t);
+                const TemplateCost* inner = it == indexOf.end() ? nullptr : &cost[it->second];
+                // An unknown or cyclic template is reported on its own; here it is one object.
+                const bool counts = inner && !inner->cyclic;
+                c.objects =
+                    std::min(kMaxBuiltObjects + 1, c.objects + (counts ? inner->objects : 1));
+                if (counts) c.nesting = std::max(c.nesting, inner->nesting + 1);
+            }
+        }
+    }
+    std::map<std::string, TemplateCost, std::less<>> byName;
+    for (size_t v = 0; v < n; ++v) byName.emplace(names[v], cost[v]);
+    return byName;
+}
+
 }  // namespace
 
 std::vector<ContentFileInfo> ContentLibrary::describe() const {
     std::vector<ContentFileInfo> out;
+    const auto costs = TemplateCosts(templates_);
+    const std::function<bool(const std::string&)> expandable = [&](const std::string& name) {
+        auto it = costs.find(name);
+        return it != costs.end() && !it->second.cyclic;
+    };
     auto add = [&](const std::string& name, const FileDesc& f) {
         ContentFileInfo info;
         info.name = name;
         info.file = f.file;
         info.isTemplate = f.isTemplate;
-        info.objects = ExpandFile(f, templates_);
+        info.objects = ExpandFile(f, templates_, expandable);
         for (const ObjectDesc& o : f.objects) DescribeSettings(o, info.settings);
         for (const TemplateUse& t : f.templates) info.templates.push_back(t.name);
         out.push_back(std::move(info));
@@ -626,11 +787,54 @@ std::vector<ContentFileInfo> ContentLibrary::describe() const {
 
 std::vector<DataError> ContentLibrary::check() const {
     std::vector<DataError> errors;
+    // Costed first: a template that holds copies of itself, or copies of copies beyond any
+    // sane size, is refused before anything expands it.
+    const auto costs = TemplateCosts(templates_);
+    auto expandable = [&](const std::string& name) {
+        auto it = costs.find(name);
+        return it != costs.end() && !it->second.cyclic;
+    };
+    for (auto& [name, f] : templates_)
+        if (costs.at(name).cyclic)
+            errors.push_back({f->file, f->objects.empty() ? "" : f->objects[0].name, "template",
+                              "template '" + name + "' contains an instance of itself"});
+    // Files too large to build: their instances make too many objects or nest too deep.
+    auto tooLarge = [&](const FileDesc& f) {
+        const FileShape shape = ShapeOf(f);
+        size_t objects = shape.plain;
+        int nesting = 0;
+        for (const std::string& t : shape.instances) {
+            auto it = costs.find(t);
+            const bool counts = it != costs.end() && !it->second.cyclic;
+            objects = std::min(kMaxBuiltObjects + 1, objects + (counts ? it->second.objects : 1));
+            if (counts) nesting = std::max(nesting, it->second.nesting);
+        }
+        const std::string root = f.isTemplate && !f.objects.empty() ? f.objects[0].name : "";
+        if (objects > kMaxBuiltObjects) {
+            errors.push_back({f.file, root, "",
+                              "its template instances make more than " +
+                                  std::to_string(kMaxBuiltObjects) + " objects"});
+            return true;
+        }
+        if (nesting + (f.isTemplate ? 1 : 0) > kMaxTemplateNesting) {
+            errors.push_back({f.file, root, "",
+                              "templates inside templates nest deeper than " +
+                                  std::to_string(kMaxTemplateNesting) + " levels"});
+            return true;
+        }
+        return false;
+    };
     // Paths of a file's objects (template instances expanded) with their component classes.
     using PathMap = std::map<std::string, std::vector<const ClassInfo*>>;
-    auto checkFile = [&](const FileDesc& f) {
+    auto checkFile = [&](const FileDesc& f, bool cyclic) {
+        for (const TemplateUse& t : f.templates) {
+            if (!templates_.count(t.name))
+                errors.push_back(
+                    {f.file, t.objectPath, t.label, "unknown template '" + t.name + "'"});
+        }
+        if (cyclic || tooLarge(f)) return;  // a cyclic template is reported above
         PathMap paths;
-        for (ContentObjectInfo& o : ExpandFile(f, templates_)) {
+        for (ContentObjectInfo& o : ExpandFile(f, templates_, expandable)) {
             auto& classes = paths[o.path];
             classes.insert(classes.end(), o.classes.begin(), o.classes.end());
         }
@@ -651,32 +855,9 @@ std::vector<DataError> ContentLibrary::check() const {
                                           r.refClass->name() + " component"});
             }
         }
-        for (const TemplateUse& t : f.templates) {
-            if (!templates_.count(t.name))
-                errors.push_back(
-                    {f.file, t.objectPath, t.label, "unknown template '" + t.name + "'"});
-        }
     };
-    for (auto& [name, f] : scenes_) checkFile(*f);
-    for (auto& [name, f] : templates_) checkFile(*f);
-    // A template that contains an instance of itself would never finish building.
-    for (auto& [name, f] : templates_) {
-        std::set<std::string> seen;
-        std::function<bool(const std::string&)> cyclic = [&](const std::string& t) -> bool {
-            if (!seen.insert(t).second) return t == name;
-            auto it = templates_.find(t);
-            if (it == templates_.end()) return false;
-            std::function<bool(const ObjectDesc&)> walk = [&](const ObjectDesc& d) {
-                if (!d.templateName.empty() && (d.templateName == name || cyclic(d.templateName)))
-                    return true;
-                return std::any_of(d.children.begin(), d.children.end(), walk);
-            };
-            return std::any_of(it->second->objects.begin(), it->second->objects.end(), walk);
-        };
-        if (cyclic(name))
-            errors.push_back({f->file, f->objects.empty() ? "" : f->objects[0].name, "template",
-                              "template '" + name + "' contains an instance of itself"});
-    }
+    for (auto& [name, f] : scenes_) checkFile(*f, false);
+    for (auto& [name, f] : templates_) checkFile(*f, costs.at(name).cyclic);
     return errors;
 }
 
@@ -721,10 +902,10 @@ void SetElement(Component& c, const FieldInfo& f, void* slot, size_t index, cons
             *static_cast<bool*>(slot) = v.get<bool>();
             break;
         case FieldKind::Int:
-            *static_cast<int*>(slot) = v.get<int>();
+            *static_cast<int*>(slot) = ReadInt(v).value_or(0);
             break;
         case FieldKind::Float:
-            *static_cast<float*>(slot) = v.get<float>();
+            *static_cast<float*>(slot) = JsonFloat(v).value_or(0.0f);
             break;
         case FieldKind::String:
             *static_cast<std::string*>(slot) = v.get<std::string>();
@@ -816,6 +997,12 @@ class ContentBuilder {
 
     GameObject* object(World& w, const ObjectDesc& d, GameObject* parent, BuildContext& ctx,
                        int depth) {
+        if (d.templateName.empty() && built_++ >= kMaxBuiltObjects) {
+            if (built_ == kMaxBuiltObjects + 1)
+                Log::Error(ctx.file + ": " + d.path + ": building stopped after " +
+                           std::to_string(kMaxBuiltObjects) + " objects");
+            return nullptr;
+        }
         GameObject* go = nullptr;
         if (!d.templateName.empty()) {
             go = templateCopy(w, d.templateName, parent, &d, depth + 1);
@@ -858,8 +1045,13 @@ class ContentBuilder {
             Log::Error("Instantiate: unknown template '" + name + "'");
             return nullptr;
         }
-        if (depth > 16) {
+        if (depth > kMaxTemplateNesting) {
             Log::Error("Instantiate: template '" + name + "' nests too deeply");
+            return nullptr;
+        }
+        // Checked content holds no cycle; content added without a check may.
+        if (std::find(copying_.begin(), copying_.end(), name) != copying_.end()) {
+            Log::Error("Instantiate: template '" + name + "' contains an instance of itself");
             return nullptr;
         }
         const ContentLibrary::FileDesc& file = *it->second;
@@ -878,7 +1070,9 @@ class ContentBuilder {
         ctx.world = &w;
         // Paths inside the template stay those of its file, whatever the copy is called.
         const std::string& filePath = file.objects[0].path;
+        copying_.push_back(name);
         GameObject* go = objectWithPath(w, root, filePath, parent, ctx, depth);
+        copying_.pop_back();
         ResolveRefs(ctx);
         return go;
     }
@@ -892,6 +1086,8 @@ class ContentBuilder {
 
     [[maybe_unused]] const ContentLibrary& lib_;
     const std::map<std::string, std::unique_ptr<ContentLibrary::FileDesc>, std::less<>>& templates_;
+    std::vector<std::string> copying_;  // the templates being copied, outermost first
+    size_t built_ = 0;                  // objects made by this build, template roots included
 };
 
 bool ContentLibrary::buildScene(World& world, const std::string& name) {

@@ -3,9 +3,11 @@
 // object path and the field.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -54,6 +56,14 @@ struct ContentFileInfo {
 
 struct ObjectDesc;
 
+// Where a scene or template sets a text field, and to what: the name of a file it points at.
+struct FieldUse {
+    std::string file;
+    std::string objectPath;
+    std::string field;  // "Animator.controller"
+    std::string value;
+};
+
 // Loaded, checked content; builds scenes and template copies into a world.
 class ContentLibrary final : public ContentProvider {
   public:
@@ -72,6 +82,9 @@ class ContentLibrary final : public ContentProvider {
     std::vector<DataError> check() const;
     // Every scene (by name), then every template (by name), as parsed.
     std::vector<ContentFileInfo> describe() const;
+    // Every text value the scenes and templates give `field` of class `cls` (or of a class
+    // derived from it), instance overrides included.
+    std::vector<FieldUse> textFieldUses(const ClassInfo& cls, std::string_view field) const;
 
     const std::string& directory() const { return dir_; }
     const std::vector<std::string>& buildList() const override { return buildList_; }
@@ -93,6 +106,12 @@ class ContentLibrary final : public ContentProvider {
     std::map<std::string, std::unique_ptr<FileDesc>, std::less<>> scenes_;
     std::map<std::string, std::unique_ptr<FileDesc>, std::less<>> templates_;
 };
+
+// A check of files in the content folder that another part of the engine reads on its own
+// (animator controllers, the clip table, timelines). load() runs every registered check after
+// the scenes and templates, so bad data is refused when the folder loads, not when first used.
+using ContentCheck = std::function<std::vector<DataError>(const ContentLibrary& content)>;
+void AddContentCheck(ContentCheck check);
 
 // Resolves the content folder: an explicit one, else PH_CONTENT_DIR from the environment, else
 // the source tree's content/.

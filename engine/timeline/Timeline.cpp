@@ -2,17 +2,18 @@
 #include "engine/timeline/Timeline.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
+#include <filesystem>
+#include <set>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "engine/timeline/PlayableDirector.h"
 
 namespace ph {
 
-using json = nlohmann::json;
+using json = Json;
+namespace fs = std::filesystem;
 
 float TimelineClip::weightAt(double t) const {
     if (t < start || t >= end()) return 0;
@@ -67,7 +68,7 @@ bool Number(const json& j, const char* key, double& out, const std::string& fiel
         return false;
     }
     if (!it->is_number()) {
-        errors.push_back({file, "", field, "expected a number, got " + it->dump()});
+        errors.push_back({file, "", field, "expected a number, got " + DescribeJson(*it)});
         return false;
     }
     out = it->get<double>();
@@ -78,17 +79,14 @@ bool Number(const json& j, const char* key, double& out, const std::string& fiel
     return true;
 }
 
-}  // namespace
-
-std::shared_ptr<const TimelineAsset> ParseTimeline(const std::string& name, const std::string& text,
-                                                   const std::string& file,
-                                                   std::vector<DataError>& errors) {
+// A timeline from its parsed file; `problem` is what reading or parsing the file reported.
+std::shared_ptr<const TimelineAsset> ReadTimeline(const std::string& name,
+                                                  const std::string& problem, const json& root,
+                                                  const std::string& file,
+                                                  std::vector<DataError>& errors) {
     size_t before = errors.size();
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        errors.push_back({file, "", "", std::string("not valid JSON: ") + e.what()});
+    if (!problem.empty()) {
+        errors.push_back({file, "", "", problem});
         return nullptr;
     }
     if (!root.is_object()) {
@@ -187,6 +185,38 @@ std::shared_ptr<const TimelineAsset> ParseTimeline(const std::string& name, cons
     return asset;
 }
 
+// Every file of `content`/timelines, and every timeline the scenes and templates name.
+std::vector<DataError> CheckTimelines(const ContentLibrary& content) {
+    std::vector<DataError> errors;
+    std::set<std::string, std::less<>> names;
+    const fs::path dir = fs::path(content.directory()) / "timelines";
+    for (const std::string& file : JsonFilesIn(dir.string())) {
+        const std::string name = fs::path(file).stem().string();
+        json root;
+        const std::string problem = ReadJsonFile(file, root);
+        ReadTimeline(name, problem, root, file, errors);
+        names.insert(name);  // a broken one is reported above
+    }
+    for (const FieldUse& use : content.textFieldUses(PlayableDirector::StaticClass(), "timeline"))
+        if (!use.value.empty() && !names.count(use.value))
+            errors.push_back({use.file, use.objectPath, use.field,
+                              "no timeline '" + use.value + "' (no file " +
+                                  (dir / (use.value + ".json")).string() + ")"});
+    return errors;
+}
+
+[[maybe_unused]] const bool kTimelinesChecked = (AddContentCheck(CheckTimelines), true);
+
+}  // namespace
+
+std::shared_ptr<const TimelineAsset> ParseTimeline(const std::string& name, const std::string& text,
+                                                   const std::string& file,
+                                                   std::vector<DataError>& errors) {
+    json root;
+    const std::string problem = ParseJson(text, root);
+    return ReadTimeline(name, problem, root, file, errors);
+}
+
 // ---------------------------------------------------------------- mixers
 
 namespace {
@@ -233,14 +263,11 @@ std::shared_ptr<const TimelineAsset> TimelineLibrary::find(const std::string& na
         if (auto* lib = dynamic_cast<ContentLibrary*>(world_.content())) dir = lib->directory();
         if (dir.empty()) dir = DefaultContentDir();
         std::string path = dir + "/timelines/" + name + ".json";
-        std::string text, why;
-        if (!ReadRegularFile(path, text, why)) {
-            Log::Error(path + ": cannot read the file: " + why);
-        } else {
-            std::vector<DataError> errors;
-            asset = ParseTimeline(name, text, path, errors);
-            for (const auto& e : errors) Log::Error(e.text());
-        }
+        json root;
+        const std::string problem = ReadJsonFile(path, root);
+        std::vector<DataError> errors;
+        asset = ReadTimeline(name, problem, root, path, errors);
+        for (const auto& e : errors) Log::Error(e.text());
     }
     assets_[name] = asset;
     return asset;

@@ -269,16 +269,66 @@ const PathCase kPathCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sim, SimPaths, ::testing::ValuesIn(kPathCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(Sim, BrokenContentIsReportedWithFilePathAndField) {
-    fs::create_directories(dir_ / "c" / "scenes");
-    std::ofstream(dir_ / "c" / "build.json") << R"({"scenes": ["S"]})";
-    std::ofstream(dir_ / "c" / "scenes" / "S.json")
-        << R"({"objects": [{"name": "Lamp", "components": [{"type": "Blinker", "count": "many"}]}]})";
-    SimRun r = run("--content " + (dir_ / "c").string());
-    EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("S.json: Lamp: Blinker.count: expected an integer"), std::string::npos)
-        << r.err;
+struct BrokenContent {
+    const char* name;
+    std::string file;  // under the content folder, beside build.json naming scene S
+    std::string text;
+    std::string message;  // expected in stderr, after the folder
+};
+
+void PrintTo(const BrokenContent& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class SimBrokenContent : public Sim, public ::testing::WithParamInterface<BrokenContent> {};
+
+// Refused at start, whatever the file and however it is broken: no crash, no hang, no run.
+TEST_P(SimBrokenContent, ExitsTwoNamingFilePathAndField) {
+    const BrokenContent& c = GetParam();
+    const fs::path content = dir_ / "c";
+    fs::create_directories(content / "scenes");
+    std::ofstream(content / "build.json") << R"({"scenes": ["S"]})";
+    std::ofstream(content / "scenes" / "S.json")
+        << R"({"objects": [{"name": "Mom", "components": [{"type": "Animator", "controller": "Mom"}]}]})";
+    fs::create_directories(content / "animators");
+    std::ofstream(content / "animators" / "Mom.json")
+        << R"({"states": [{"name": "Idle", "length": 1, "loop": true}]})";
+    fs::create_directories((content / c.file).parent_path());
+    std::ofstream(content / c.file) << c.text;
+    SimRun r = run("--content " + content.string() + " --seconds 1");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find((content / c.message).string()), std::string::npos) << r.err;
+}
+
+const BrokenContent kBrokenContent[] = {
+    {"FieldOfTheWrongType", "scenes/S.json",
+     R"({"objects": [{"name": "Lamp", "components": [{"type": "Blinker", "count": "many"}]}]})",
+     "scenes/S.json: Lamp: Blinker.count: expected an integer"},
+    {"IntegerThatWouldWrap", "scenes/S.json",
+     R"({"objects": [{"name": "Lamp", "components": [{"type": "Blinker", "count": 4294967298}]}]})",
+     "scenes/S.json: Lamp: Blinker.count: out of range"},
+    {"NumberTooLargeForADouble", "scenes/S.json",
+     R"({"objects": [{"name": "Lamp", "position": [1e999, 0, 0]}]})",
+     "scenes/S.json: invalid JSON: number overflow"},
+    {"ValueNestedTooDeep", "scenes/S.json",
+     R"({"objects": [{"name": "Lamp", "position": )" + std::string(100000, '[') +
+         std::string(100000, ']') + "}]}",
+     "scenes/S.json: invalid JSON: arrays and objects nest deeper"},
+    {"TemplateOfThreeCopiesOfItself", "templates/Loop.json",
+     R"({"name": "Loop", "children": [{"name": "a", "template": "Loop"},
+         {"name": "b", "template": "Loop"}, {"name": "c", "template": "Loop"}]})",
+     "templates/Loop.json: Loop: template: template 'Loop' contains an instance of itself"},
+    {"EmptyAnimator", "animators/Dad.json", "", "animators/Dad.json: invalid JSON"},
+    {"AnimatorStateTooShort", "animators/Mom.json",
+     R"({"states": [{"name": "Idle", "length": 1e-30, "loop": true,
+         "events": [{"time": 0.5, "function": "Step"}]}]})",
+     "animators/Mom.json: states[0].length: must be at least 0.001 s"},
+    {"ClipTableRowWithoutAFile", "audio/clips.json", R"({"clips": {"Door": {"volume": 1}}})",
+     "audio/clips.json: clips.Door.file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimBrokenContent, ::testing::ValuesIn(kBrokenContent),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Sim, DumpNavmeshWritesTheMeshAndItsColliders) {
     fs::path obj = dir_ / "room.obj";

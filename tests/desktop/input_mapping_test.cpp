@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/desktop/InputMapping.h"
+#include "tests/ScratchDir.h"
 
 namespace phdesk {
 namespace {
@@ -81,30 +82,55 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSetting{R"("vsync": 1)", "vsync: expected true or false"},
                       BadSetting{R"("frameRate": 60)", "frameRate: unknown setting"}));
 
-TEST(DesktopInputMapping, AnUnreadableOrMalformedFileGivesTheDefaults) {
+TEST(DesktopInputMapping, AnUnreadableFileGivesTheDefaults) {
     // A folder or a FIFO in place of the file is refused without reading (a FIFO would block).
-    std::string folder = (std::filesystem::temp_directory_path() / "ph-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::string fifo = folder + "/settings.json";
+    const phtest::ScratchDir folder("ph-settings");
+    const std::string fifo = (folder / "settings.json").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::vector<std::string> errors;
-    InputMapping m;
-    for (const std::string& path : {std::string("/nonexistent/settings.json"), folder, fifo}) {
+    for (const std::string& path :
+         {std::string("/nonexistent/settings.json"), folder.path().string(), fifo}) {
         SCOPED_TRACE(path);
         errors.clear();
-        m = LoadInputMapping(path, errors);
+        InputMapping m = LoadInputMapping(path, errors);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(path + ": cannot read the settings file"), std::string::npos)
             << errors[0];
         EXPECT_EQ(m.keys, DefaultInputMapping().keys);
     }
-    std::filesystem::remove_all(folder);
-
-    errors.clear();
-    m = ParseInputMapping("{\"frameCap\": 30,", "s.json", errors);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(m.frameCap, 60);
 }
+
+struct MalformedSettings {
+    const char* name;
+    std::string json;
+    const char* why;  // in the error
+};
+
+class DesktopInputMappingMalformed : public ::testing::TestWithParam<MalformedSettings> {};
+
+TEST_P(DesktopInputMappingMalformed, GivesTheDefaultsAndSaysWhy) {
+    std::vector<std::string> errors;
+    InputMapping m = ParseInputMapping(GetParam().json, "s.json", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("s.json: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(GetParam().why), std::string::npos) << errors[0];
+    EXPECT_EQ(m.frameCap, 60);
+    EXPECT_EQ(m.keys, DefaultInputMapping().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DesktopInputMappingMalformed,
+    ::testing::Values(MalformedSettings{"Cut", "{\"frameCap\": 30,", "invalid JSON"},
+                      MalformedSettings{"NotAnObject", "[30]", "not a JSON object"},
+                      MalformedSettings{"NumberTooLargeForADouble",
+                                        R"({"frameCap": 30, "gamepadDeadZone": 1e999})",
+                                        "number overflow"},
+                      MalformedSettings{"NestedTooDeep",
+                                        "{\"frameCap\": 30, \"keys\": {\"moveBack\": " +
+                                            std::string(100000, '[') + std::string(100000, ']') +
+                                            "}}",
+                                        "nest deeper than 256"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace phdesk

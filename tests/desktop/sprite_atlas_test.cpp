@@ -72,6 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadAtlas{"missing", nullptr, "atlas.json: cannot read"},
         BadAtlas{"notJson", "{\"image\": ", "atlas.json: not a JSON object"},
+        BadAtlas{"numberTooLargeForADouble", R"({"image": "a.png", "sprites": {}, "scale": 1e999})",
+                 "atlas.json: not a JSON object: invalid JSON: number overflow"},
+        BadAtlas{
+            "coordinateThatWrapsIntoTheImage",
+            R"({"image": "a.png", "sprites": {"big": {"x": 4294967296, "y": 0, "w": 4, "h": 4}}})",
+            "sprites.big: expected"},
         BadAtlas{"noImage", R"({"image": "gone.png", "sprites": {}})", "gone.png: cannot read"},
         BadAtlas{"notPng", R"({"image": "atlas.json", "sprites": {}})", "not a readable image"},
         BadAtlas{"fieldMissing", R"({"image": "a.png", "sprites": {"star": {"x": 0, "y": 0}}})",

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
@@ -213,9 +214,23 @@ INSTANTIATE_TEST_SUITE_P(Speeds, AnimatorEventTiming,
                          ::testing::Values(EventTimingCase{"normal", 1.0f, 1.0f, true, 5, 2},
                                            EventTimingCase{"double", 2.0f, 1.0f, true, 3, 5},
                                            EventTimingCase{"half", 0.5f, 1.0f, true, 10, 1},
+                                           // Three cycles a frame: one cycle's events a frame.
+                                           EventTimingCase{"thirtyfold", 30.0f, 1.0f, true, 1, 24},
                                            EventTimingCase{"paused", 1.0f, 0.0f, true, 0, 0},
                                            EventTimingCase{"disabled", 1.0f, 1.0f, false, 0, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// An animator's own speed comes from scene data or code without a bound; a frame still ends,
+// and sends each event at most once.
+TEST(AnimatorEvents, AnySpeedFinishesTheFrame) {
+    for (float speed : {1e6f, 1e30f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(speed);
+        AnimFixture f;
+        f.animator->speed = speed;
+        f.frames(3);
+        EXPECT_LE(f.probe->count, 3);
+    }
+}
 
 TEST(AnimatorHooks, EnterAndExitRunAroundTheState) {
     AnimFixture f;
@@ -229,6 +244,14 @@ TEST(AnimatorHooks, EnterAndExitRunAroundTheState) {
     EXPECT_EQ(f.state(), "Idle");
     EXPECT_TRUE(f.animator->applyRootMotion) << "and back on at exit";
     EXPECT_EQ(Notes(), (std::vector<std::string>{"enter Walk", "exit Walk"}));
+}
+
+TEST(AnimatorParameters, TheLargestIntegersKeepTheirSign) {
+    AnimFixture f;
+    f.animator->SetInteger("State", std::numeric_limits<int>::max());
+    EXPECT_GT(f.animator->GetInteger("State"), 2147483000);
+    f.animator->SetInteger("State", std::numeric_limits<int>::min());
+    EXPECT_EQ(f.animator->GetInteger("State"), std::numeric_limits<int>::min());
 }
 
 TEST(AnimatorController, SwapKeepsSharedParametersAndRestarts) {
@@ -271,13 +294,35 @@ TEST(AnimatorController, FileFromTheContentFolderBindsThroughSceneData) {
 
 struct BadControllerCase {
     const char* name;
-    const char* json;
+    std::string json;
     const char* field;  // expected in the error text
 };
 
 TEST(AnimatorController, BadDataNamesFileAndField) {
     const std::vector<BadControllerCase> cases = {
-        {"not JSON", "{", "not valid JSON"},
+        {"not JSON", "{", "invalid JSON"},
+        {"empty", "", "invalid JSON"},
+        {"number too large for a double", R"({"states": [{"name": "A", "length": 1e999}]})",
+         "invalid JSON: number overflow"},
+        {"number too large for a float", R"({"states": [{"name": "A", "length": 1e300}]})",
+         "states[0].length: out of range"},
+        {"too short to play", R"({"states": [{"name": "A", "length": 1e-30}]})",
+         "states[0].length: must be at least 0.001 s"},
+        {"too fast to play", R"({"states": [{"name": "A", "length": 1, "speed": 1e30}]})",
+         "states[0].speed: must be from 0 to 100"},
+        {"int parameter default that a float cannot hold",
+         R"({"parameters": [{"name": "P", "type": "int", "default": 4294967298}],
+             "states": [{"name": "A", "length": 1}]})",
+         "parameters[0].default: expected a whole number"},
+        {"equals value that a float cannot hold",
+         R"({"parameters": [{"name": "P", "type": "int"}], "states": [{"name": "A", "length": 1}],
+             "transitions": [{"from": "Any State", "to": "A",
+             "conditions": [{"parameter": "P", "mode": "equals", "value": 1e30}]}]})",
+         "transitions[0].conditions[0].value: expected a whole number"},
+        {"nested too deep",
+         R"({"states": [{"name": "A", "length": 1, "events": )" + std::string(1000, '[') +
+             std::string(1000, ']') + "}]}",
+         "nest deeper than 256"},
         {"no states", R"({"parameters": []})", "states: missing"},
         {"zero length", R"({"states": [{"name": "A", "length": 0}]})", "states[0].length"},
         {"length as text", R"({"states": [{"name": "A", "length": "long"}]})",
@@ -310,7 +355,10 @@ TEST(AnimatorController, BadDataNamesFileAndField) {
         std::vector<DataError> errors;
         auto ctl = ParseAnimatorController("Bad", c.json, "animators/Bad.json", errors);
         EXPECT_EQ(ctl, nullptr);
-        ASSERT_FALSE(errors.empty());
+        if (errors.empty()) {
+            ADD_FAILURE() << "no error";
+            continue;
+        }
         EXPECT_NE(errors[0].text().find("animators/Bad.json"), std::string::npos);
         EXPECT_NE(errors[0].text().find(c.field), std::string::npos) << errors[0].text();
     }

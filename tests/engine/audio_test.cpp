@@ -318,7 +318,10 @@ TEST_P(ClipTableErrors, NameTheFileAndTheFieldAndKeepTheGoodRows) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClipTableErrors,
     ::testing::Values(
-        TableError{"BadJson", R"({"clips": )", "", "bad JSON"},
+        TableError{"BadJson", R"({"clips": )", "", "invalid JSON"},
+        TableError{"NumberTooLargeForADouble",
+                   R"({"clips": {"Door": {"file": "good.wav", "volume": 1e999}}})", "",
+                   "invalid JSON: number overflow"},
         TableError{"NoClips", R"({"sounds": {}})", "clips", "missing"},
         TableError{"ClipsNotAnObject", R"({"clips": ["good.wav"]})", "clips", "got array"},
         TableError{"RowIsANumber", R"({"clips": {"Good": "good.wav", "Door": 3}})", "clips.Door",

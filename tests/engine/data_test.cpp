@@ -2,6 +2,7 @@
 // data reported with its file, object path and field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -64,9 +65,41 @@ TEST(Data, FieldsComeFromDataOrTheirDeclaredDefaults) {
 
 struct BadCase {
     const char* name;
-    const char* scene;
+    std::string scene;
     std::string path, field, fragment;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// `n` arrays inside one another, around `inner`.
+std::string Nested(size_t n, const std::string& inner = "") {
+    return std::string(n, '[') + inner + std::string(n, ']');
+}
+
+std::string Repeat(const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// An object named A whose children nest `n` deep, each child named B.
+std::string NestedChildren(size_t n) {
+    std::string open, close;
+    for (size_t i = 0; i < n; ++i) {
+        open += R"(, "children": [{"name": "B")";
+        close += "}]";
+    }
+    return R"({"objects": [{"name": "A")" + open + close + "}]}";
+}
+
+// The path of the object that holds the children[0] too deep to read: A/B/B/... (`n` names).
+std::string NestedPath(size_t n) {
+    std::string path = "A";
+    for (size_t i = 1; i < n; ++i) path += "/B";
+    return path;
+}
 
 class BadData : public ::testing::TestWithParam<BadCase> {};
 
@@ -128,6 +161,41 @@ const BadCase kBadCases[] = {
     {"EnabledOnAPlainComponentClass", R"({"objects": [{"name": "A", "components": [
         {"type": "Recorder", "enabled": 3}]}]})",
      "A", "Recorder.enabled", "expected true or false"},
+    {"NumberTooLargeForADouble", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "",
+     "", "invalid JSON: number overflow parsing '1e999'"},
+    {"IntegerTooLargeForTheField", R"({"objects": [{"name": "A", "components": [
+        {"type": "FieldBag", "count": 4294967298}]}]})",
+     "A", "FieldBag.count", "out of range for an integer field, got an integer 4294967298"},
+    {"IntegerTooSmallForTheField", R"({"objects": [{"name": "A", "components": [
+        {"type": "FieldBag", "count": -2147483649}]}]})",
+     "A", "FieldBag.count", "out of range for an integer field"},
+    {"IntegerTooLargeInAList", R"({"objects": [{"name": "A", "components": [
+        {"type": "FieldBag", "numbers": [1, 18446744073709551615]}]}]})",
+     "A", "FieldBag.numbers[1]", "out of range for an integer field"},
+    {"EnumNumberTooLarge", R"({"objects": [{"name": "A", "components": [
+        {"type": "FieldBag", "mood": 4294967297}]}]})",
+     "A", "FieldBag.mood", "out of range for an integer field"},
+    {"LayerThatWrapsIntoRange", R"({"objects": [{"name": "A", "layer": 4294967301}]})", "A",
+     "layer", "expected a layer number 0..31"},
+    {"NumberTooLargeForAFloatField", R"({"objects": [{"name": "A", "components": [
+        {"type": "FieldBag", "speed": 1e300}]}]})",
+     "A", "FieldBag.speed", "out of range for a float field"},
+    {"NumberTooLargeForAFloatVector", R"({"objects": [{"name": "A", "scale": [1, 1e39, 1]}]})", "A",
+     "scale", "expected [x, y, z]"},
+    {"ABadByteInAString", "{\"objects\": [{\"name\": \"A\xff\"}]}", "", "",
+     "ill-formed UTF-8 byte; last read: '\"A?'"},
+    {"LongTextQuotedWholeCharactersOnly",
+     R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "speed": "x)" +
+         Repeat("\u00e9", 30) + "\"}]}]}",
+     "A", "FieldBag.speed", "got a string \"x" + Repeat("\u00e9", 17) + "..."},
+    {"DeeplyNestedValue",
+     R"({"objects": [{"name": "A", "components": [{"type": "FieldBag", "label": )" +
+         Nested(100000) + "}]}]}",
+     "", "", "invalid JSON: arrays and objects nest deeper than 256 levels"},
+    {"DeeplyNestedChildren", NestedChildren(10000), "", "",
+     "invalid JSON: arrays and objects nest deeper than 256 levels"},
+    {"ChildrenNestedDeeperThanObjectsMay", NestedChildren(64), NestedPath(64), "children[0]",
+     "objects nest deeper than 64 levels of children"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Data, BadData, ::testing::ValuesIn(kBadCases),
@@ -176,3 +244,228 @@ TEST(Data, ATemplateCopyReachesTheLoadedSceneThroughAnAbsolutePath) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- templates inside templates
+
+// `n` children named c0.., each a copy of `tmpl`.
+std::string Copies(const std::string& root, const std::string& tmpl, int n) {
+    std::string children;
+    for (int i = 0; i < n; ++i)
+        children += std::string(i ? ", " : "") + R"({"name": "c)" + std::to_string(i) +
+                    R"(", "template": ")" + tmpl + "\"}";
+    return R"({"name": ")" + root + R"(", "children": [)" + children + "]}";
+}
+
+struct TemplateSetCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> templates;  // name, JSON
+    std::string file;      // the template whose file is reported
+    std::string fragment;  // in its message
+};
+
+void PrintTo(const TemplateSetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TemplateSets : public ::testing::TestWithParam<TemplateSetCase> {};
+
+// Refused by the check, and never expanded while checking or building: each case would take
+// longer than the test's time-out to expand.
+TEST_P(TemplateSets, ThatWouldNeverFinishBuildingAreRefused) {
+    const TemplateSetCase& c = GetParam();
+    auto lib = std::make_shared<ContentLibrary>();
+    for (auto& [name, json] : c.templates)
+        ASSERT_TRUE(lib->addTemplate(name, json, name + ".json").empty());
+    auto errors = lib->check();
+    ASSERT_FALSE(errors.empty());
+    bool named = false;
+    for (const DataError& e : errors)
+        named |= e.file == c.file + ".json" && e.message.find(c.fragment) != std::string::npos;
+    EXPECT_TRUE(named) << errors[0].text();
+
+    // Built without the check, as a tool may: stopped with a logged error.
+    World w;
+    w.trace().setKeepLines(true);
+    w.setContent(lib);
+    w.Instantiate(TemplateRef{c.file});
+    size_t objects = 0;
+    for (GameObject* root : w.rootObjects()) {
+        std::vector<Transform*> open{&root->transform()};
+        while (!open.empty()) {
+            Transform* t = open.back();
+            open.pop_back();
+            ++objects;
+            for (Transform* child : t->children()) open.push_back(child);
+        }
+    }
+    EXPECT_LE(objects, 20000u);
+    EXPECT_GE(phtest::CountTraceLines(w, {"\"level\":\"error\""}), 1);
+}
+
+std::vector<std::pair<std::string, std::string>> Chain(int levels, int copies) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < levels; ++i)
+        out.push_back({"T" + std::to_string(i),
+                       Copies("T" + std::to_string(i), "T" + std::to_string(i + 1), copies)});
+    out.push_back({"T" + std::to_string(levels), R"({"name": "Leaf"})"});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, TemplateSets,
+    ::testing::Values(TemplateSetCase{"ThreeCopiesOfItself",
+                                      {{"Loop", Copies("Loop", "Loop", 3)}},
+                                      "Loop",
+                                      "template 'Loop' contains an instance of itself"},
+                      TemplateSetCase{"CopiesOfEachOther",
+                                      {{"A", Copies("A", "B", 3)}, {"B", Copies("B", "A", 3)}},
+                                      "A",
+                                      "template 'A' contains an instance of itself"},
+                      TemplateSetCase{"CopiesOfCopiesWithoutACycle", Chain(14, 3), "T0",
+                                      "its template instances make more than 20000 objects"},
+                      TemplateSetCase{"NestedDeeperThanABuildGoes", Chain(20, 1), "T0",
+                                      "templates inside templates nest deeper than 16 levels"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- the rest of the folder
+
+struct FolderCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // beside build.json and scenes/S.json
+    std::string scene;                                       // scenes/S.json
+    std::string file, path, field, fragment;                 // the one error; file is relative
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ContentFolder : public ::testing::TestWithParam<FolderCase> {
+  protected:
+    void SetUp() override {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ph-folder-" + std::to_string(::getpid()) + "-" + test);
+        std::filesystem::remove_all(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((dir_ / rel).parent_path());
+        std::ofstream(dir_ / rel) << text;
+    }
+    std::filesystem::path dir_;
+};
+
+// Animators, clip sets, timelines and the clip table are refused when the folder loads, not
+// when a scene first uses them.
+TEST_P(ContentFolder, FilesBesideTheScenesAreCheckedWhenTheFolderLoads) {
+    const FolderCase& c = GetParam();
+    write("build.json", R"({"scenes": ["S"]})");
+    write("scenes/S.json", c.scene.empty() ? R"({"objects": []})" : c.scene);
+    for (auto& [rel, text] : c.files) write(rel, text);
+    ContentLibrary lib;
+    auto errors = lib.load(dir_.string());
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "no error" : errors[1].text());
+    EXPECT_EQ(errors[0].file, (dir_ / c.file).string());
+    EXPECT_EQ(errors[0].objectPath, c.path);
+    EXPECT_EQ(errors[0].field, c.field);
+    EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << errors[0].text();
+}
+
+const char* const kGoodController = R"({"states": [{"name": "Idle", "length": 1}]})";
+const char* const kGoodClipSet = R"({"clips": [{"name": "Fade", "length": 1}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, ContentFolder,
+    ::testing::Values(
+        FolderCase{"EmptyAnimatorFile",
+                   {{"animators/Empty.json", ""}},
+                   "",
+                   "animators/Empty.json",
+                   "",
+                   "",
+                   "invalid JSON"},
+        FolderCase{"StateTooShortToPlay",
+                   {{"animators/Mom.json", R"({"states": [{"name": "Idle", "length": 1e-30}]})"}},
+                   "",
+                   "animators/Mom.json",
+                   "",
+                   "states[0].length",
+                   "at least 0.001 s"},
+        FolderCase{"StateTooFastToPlay",
+                   {{"animators/Mom.json",
+                     R"({"states": [{"name": "Idle", "length": 1, "speed": 1e30}]})"}},
+                   "",
+                   "animators/Mom.json",
+                   "",
+                   "states[0].speed",
+                   "from 0 to 100"},
+        FolderCase{"ClipTooShortToPlay",
+                   {{"animators/Fade.json", R"({"clips": [{"name": "In", "length": 0}]})"}},
+                   "",
+                   "animators/Fade.json",
+                   "",
+                   "clips[0].length",
+                   "at least 0.001 s"},
+        FolderCase{"NumberTooLargeInAnAnimator",
+                   {{"animators/Mom.json", R"({"states": [{"name": "Idle", "length": 1e999}]})"}},
+                   "",
+                   "animators/Mom.json",
+                   "",
+                   "",
+                   "number overflow"},
+        FolderCase{"SceneNamesAMissingController",
+                   {{"animators/Mom.json", kGoodController}},
+                   R"({"objects": [{"name": "Mom", "components": [
+                       {"type": "Animator", "controller": "Dad"}]}]})",
+                   "scenes/S.json",
+                   "Mom",
+                   "Animator.controller",
+                   "no controller 'Dad'"},
+        FolderCase{"SceneNamesAClipSetAsAController",
+                   {{"animators/Fade.json", kGoodClipSet}},
+                   R"({"objects": [{"name": "Mom", "components": [
+                       {"type": "Animator", "controller": "Fade"}]}]})",
+                   "scenes/S.json",
+                   "Mom",
+                   "Animator.controller",
+                   "'Fade' is a clip set, not a controller"},
+        FolderCase{"SceneNamesAMissingClipSet",
+                   {{"animators/Mom.json", kGoodController}},
+                   R"({"objects": [{"name": "Screen", "components": [
+                       {"type": "Animation", "clipSet": "Mom"}]}]})",
+                   "scenes/S.json",
+                   "Screen",
+                   "Animation.clipSet",
+                   "'Mom' is a controller, not a clip set"},
+        FolderCase{"BadTimeline",
+                   {{"timelines/Intro.json", R"({"tracks": [{"type": "Karaoke"}]})"}},
+                   "",
+                   "timelines/Intro.json",
+                   "",
+                   "tracks[0].type",
+                   "unknown track type"},
+        FolderCase{"SceneNamesAMissingTimeline",
+                   {},
+                   R"({"objects": [{"name": "Cut", "components": [
+                       {"type": "PlayableDirector", "timeline": "Intro"}]}]})",
+                   "scenes/S.json",
+                   "Cut",
+                   "PlayableDirector.timeline",
+                   "no timeline 'Intro'"},
+        FolderCase{"ClipTableRowWithoutAFile",
+                   {{"audio/clips.json", R"({"clips": {"Door": {"volume": 1}}})"}},
+                   "",
+                   "audio/clips.json",
+                   "",
+                   "clips.Door.file",
+                   "file name"},
+        FolderCase{"ClipTableNamingAMissingWav",
+                   {{"audio/clips.json", R"({"clips": {"Door": "door.wav"}})"}},
+                   "",
+                   "audio/clips.json",
+                   "",
+                   "clips.Door.file",
+                   "cannot open"}),
+    [](const auto& p) { return std::string(p.param.name); });

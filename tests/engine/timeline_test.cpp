@@ -242,6 +242,7 @@ TEST(TimelineData, BadFilesNameTheField) {
          "tracks[0].clips[0]: easeIn + easeOut"},
         {R"({"tracks": [{"type": "activation", "postPlayback": "maybe"}]})",
          "tracks[0].postPlayback"},
+        {R"({"duration": 1e999, "tracks": []})", "invalid JSON: number overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

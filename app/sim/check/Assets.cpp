@@ -3,13 +3,13 @@
 // parsers. What they refuse is reported; what they accept is what names are checked against.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/sim/check/CheckContext.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Files.h"
 #include "engine/core/World.h"
+#include "engine/data/Json.h"
 
 namespace phcheck {
 
@@ -18,13 +18,9 @@ using json = nlohmann::json;
 
 namespace {
 
-bool ReadText(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+// A file read whole, refused without reading when it is not a regular file (a FIFO would block).
+bool ReadText(const fs::path& path, std::string& out, std::string& why) {
+    return ph::ReadRegularFile(path.string(), out, why);
 }
 
 }  // namespace
@@ -43,13 +39,17 @@ void LoadSpriteAtlas(CheckContext& ctx) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return;  // no atlas: every named sprite is reported where used
     const std::string where = file.string();
-    std::string text;
-    if (!ReadText(file, text)) {
-        ctx.report(where, "", "", "cannot read the atlas");
+    std::string text, why;
+    if (!ReadText(file, text, why)) {
+        ctx.report(where, "", "", "cannot read the atlas: " + why);
         return;
     }
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc;
+    if (std::string problem = ph::ParseJson(text, doc); !problem.empty()) {
+        ctx.report(where, "", "", problem);
+        return;
+    }
+    if (!doc.is_object()) {
         ctx.report(where, "", "", "not a JSON object");
         return;
     }
@@ -91,13 +91,14 @@ void LoadAnimators(CheckContext& ctx) {
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& p : files) {
-        std::string text;
-        if (!ReadText(p, text)) {
-            ctx.report(p.string(), "", "", "cannot read the file");
+        std::string text, why;
+        if (!ReadText(p, text, why)) {
+            ctx.report(p.string(), "", "", "cannot read the file: " + why);
             continue;
         }
         const std::string name = p.stem().string();
-        const json peek = json::parse(text, nullptr, false);
+        json peek;
+        (void)ph::ParseJson(text, peek);  // the parser below reports what is wrong
         std::vector<Finding> errors;
         if (peek.is_object() && peek.contains("clips")) {
             if (auto set = ph::ParseAnimationClipSet(name, text, p.string(), errors))
