@@ -584,7 +584,10 @@ std::vector<DataError> ContentLibrary::check() const {
     for (auto& [name, f] : scenes_) checkFile(*f);
     for (auto& [name, f] : templates_) checkFile(*f);
     // A template that contains an instance of itself would never finish building.
-    for (auto& [name, f] : templates_) {
+    for (auto& entry : templates_) {
+        // A plain reference: lambdas below capture it (clang 14 cannot capture bindings).
+        const std::string& name = entry.first;
+        const auto& f = entry.second;
         std::set<std::string> seen;
         std::function<bool(const std::string&)> cyclic = [&](const std::string& t) -> bool {
             if (!seen.insert(t).second) return t == name;
