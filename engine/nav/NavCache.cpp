@@ -134,6 +134,10 @@ bool ValidateTile(std::span<const unsigned char> tile, std::string& why) {
         if (uint64_t(detail.vertBase) + detail.vertCount > uint64_t(h.detailVertCount) ||
             uint64_t(detail.triBase) + detail.triCount > uint64_t(h.detailTriCount))
             return fail(why, name + "'s detail mesh lies outside the tile");
+        // Detour's nearest-point query walks the detail triangles' edges and needs at least one:
+        // a polygon without triangles, or with a triangle on fewer than three corners, would
+        // leave it without a point.
+        if (detail.triCount == 0) return fail(why, name + " has no detail triangles");
         for (unsigned t = 0; t < detail.triCount; ++t) {
             const size_t at = detailTrisAt + 4 * (size_t(detail.triBase) + t);
             for (int k = 0; k < 3; ++k) {
@@ -142,6 +146,9 @@ bool ValidateTile(std::span<const unsigned char> tile, std::string& why) {
                 if (tile[at + k] >= poly.vertCount + detail.vertCount)
                     return fail(why, name + "'s detail triangles name a missing vertex");
             }
+            if (tile[at] == tile[at + 1] || tile[at + 1] == tile[at + 2] ||
+                tile[at] == tile[at + 2])
+                return fail(why, name + " has a detail triangle on fewer than three corners");
         }
     }
     for (int n = 0; n < h.bvNodeCount; ++n) {

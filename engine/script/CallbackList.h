@@ -85,7 +85,7 @@ class CallbackList {
             e->fn(args...);
         }
         if (dropDead) {
-            std::erase_if(entries_, [this](const std::shared_ptr<Entry>& e) {
+            std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) {
                 if (alive(*e)) return false;
                 e->removed = true;
                 return true;

@@ -554,6 +554,22 @@ const DamageCase kDamageCases[] = {
          Put(t, at.detailMeshes, d);
      }},
     {"DetailTriangleNamesAMissingVertex", {}, [](Bytes& t) { t[TileLayout(t).detailTris] = 250; }},
+    // Detour's nearest-point query would read through a null edge for these two.
+    {"PolygonWithoutDetailTriangles",
+     {},
+     [](Bytes& t) {
+         const TileLayout at(t);
+         auto d = Get<dtPolyDetail>(t, at.detailMeshes);
+         d.triCount = 0;
+         Put(t, at.detailMeshes, d);
+     }},
+    {"DetailTriangleOnOneCorner",
+     {},
+     [](Bytes& t) {
+         const size_t tri = TileLayout(t).detailTris;
+         t[tri + 1] = t[tri];
+         t[tri + 2] = t[tri];
+     }},
     {"TreeSkipsPastItsEnd",
      {},
      [](Bytes& t) {

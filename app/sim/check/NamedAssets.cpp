@@ -124,7 +124,8 @@ void CheckDefaultClips(CheckContext& ctx, const ph::ContentFileInfo& file) {
         if (s.field == clip) components[{s.objectPath, s.component}].second = &s;
     }
     for (const auto& [key, pair] : components) {
-        const auto [set, named] = pair;
+        const ph::ContentSettingInfo* set = pair.first;
+        const ph::ContentSettingInfo* named = pair.second;
         if (!set || !named || named->values.at(0).empty()) continue;
         auto it = ctx.assets.clipSets.find(set->values.at(0));
         if (it == ctx.assets.clipSets.end()) continue;  // reported as an unknown clip set
