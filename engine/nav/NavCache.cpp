@@ -134,10 +134,11 @@ bool ValidateTile(std::span<const unsigned char> tile, std::string& why) {
         if (uint64_t(detail.vertBase) + detail.vertCount > uint64_t(h.detailVertCount) ||
             uint64_t(detail.triBase) + detail.triCount > uint64_t(h.detailTriCount))
             return fail(why, name + "'s detail mesh lies outside the tile");
-        // Detour's nearest-point query walks the detail triangles' edges and needs at least one:
-        // a polygon without triangles, or with a triangle on fewer than three corners, would
-        // leave it without a point.
+        // Detour's nearest-point query walks the polygon's outline among its detail triangles'
+        // edges and needs one: a polygon without triangles, with a triangle on fewer than three
+        // corners, or with no edge marked as on its outline would leave it without a point.
         if (detail.triCount == 0) return fail(why, name + " has no detail triangles");
+        bool outlined = false;
         for (unsigned t = 0; t < detail.triCount; ++t) {
             const size_t at = detailTrisAt + 4 * (size_t(detail.triBase) + t);
             for (int k = 0; k < 3; ++k) {
@@ -149,7 +150,12 @@ bool ValidateTile(std::span<const unsigned char> tile, std::string& why) {
             if (tile[at] == tile[at + 1] || tile[at + 1] == tile[at + 2] ||
                 tile[at] == tile[at + 2])
                 return fail(why, name + " has a detail triangle on fewer than three corners");
+            // Two bits an edge; the low one marks an edge on the polygon's outline.
+            for (int edge = 0; edge < 3; ++edge)
+                outlined =
+                    outlined || ((tile[at + 3] >> (2 * edge)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
         }
+        if (!outlined) return fail(why, name + "'s detail triangles have no edge on its outline");
     }
     for (int n = 0; n < h.bvNodeCount; ++n) {
         const auto node = readAt<dtBVNode>(tile, bvAt + sizeof(dtBVNode) * size_t(n));

@@ -554,7 +554,7 @@ const DamageCase kDamageCases[] = {
          Put(t, at.detailMeshes, d);
      }},
     {"DetailTriangleNamesAMissingVertex", {}, [](Bytes& t) { t[TileLayout(t).detailTris] = 250; }},
-    // Detour's nearest-point query would read through a null edge for these two.
+    // Detour's nearest-point query would read through a null edge for these three.
     {"PolygonWithoutDetailTriangles",
      {},
      [](Bytes& t) {
@@ -569,6 +569,14 @@ const DamageCase kDamageCases[] = {
          const size_t tri = TileLayout(t).detailTris;
          t[tri + 1] = t[tri];
          t[tri + 2] = t[tri];
+     }},
+    {"DetailTriangleOffTheOutline",
+     {},
+     [](Bytes& t) {
+         // The first polygon's detail triangles lose the marks of their outline edges.
+         const TileLayout at(t);
+         const auto d = Get<dtPolyDetail>(t, at.detailMeshes);
+         for (unsigned i = 0; i < d.triCount; ++i) t[at.detailTris + 4 * (d.triBase + i) + 3] = 0;
      }},
     {"TreeSkipsPastItsEnd",
      {},
