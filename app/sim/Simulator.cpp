@@ -81,20 +81,6 @@ LevelStarter& GameLevelStarter() {
 
 namespace {
 
-const char* StoreStatusName(ph::SqliteStore::OpenStatus status) {
-    switch (status) {
-        case ph::SqliteStore::OpenStatus::Opened:
-            return "opened";
-        case ph::SqliteStore::OpenStatus::Created:
-            return "created";
-        case ph::SqliteStore::OpenStatus::Recovered:
-            return "recovered";
-        case ph::SqliteStore::OpenStatus::InMemory:
-            return "in-memory";
-    }
-    return "?";
-}
-
 nlohmann::ordered_json DumpState(World& world) {
     nlohmann::ordered_json state;
     state["scene"] = world.activeSceneName();
@@ -324,7 +310,7 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
         auto opened = phapp::OpenStore(dataDir);
         if (std::ostream* s = trace.stream())
             world.trace().addSink([s](std::string_view line) { *s << line << '\n'; });
-        world.trace().event("store").str("status", StoreStatusName(opened.status));
+        world.trace().event("store").str("status", ph::SqliteStore::StatusName(opened.status));
         phapp::InstallStore(world, std::move(opened), dataDir);
         if (!phapp::ApplyPrefs(world.store(), o.prefs, "prankhouse-sim", err)) code = kBadInput;
         if (code == kOk) {

@@ -812,4 +812,18 @@ std::vector<StoreEntry> SqliteStore::all() {
     return out;
 }
 
+const char* SqliteStore::StatusName(OpenStatus status) {
+    switch (status) {
+        case OpenStatus::Opened:
+            return "opened";
+        case OpenStatus::Created:
+            return "created";
+        case OpenStatus::Recovered:
+            return "recovered";
+        case OpenStatus::InMemory:
+            return "in-memory";
+    }
+    return "?";
+}
+
 }  // namespace ph

@@ -56,6 +56,8 @@ class SqliteStore final : public SettingsStore {
     // - A settings file that can be read but not written opens read-only (readOnly).
     // When no file can be used the result holds a MemoryStore.
     static OpenResult Open(const std::string& path, const SqliteStoreSettings& settings = {});
+    // "opened", "created", "recovered" or "in-memory": how traces and reports name a status.
+    static const char* StatusName(OpenStatus status);
 
     ~SqliteStore() override;
 

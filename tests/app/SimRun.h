@@ -27,7 +27,7 @@ inline std::string Slurp(const std::filesystem::path& p) {
 }
 
 // Runs the simulator with `args` (shell words), its stdout and stderr going to files in `scratch`.
-inline SimRun RunSim(const std::string& args, const ScratchDir& scratch) {
+inline SimRun RunSim(const std::string& args, const std::filesystem::path& scratch) {
     const std::filesystem::path out = scratch / "stdout", err = scratch / "stderr";
     const std::string cmd =
         std::string(PH_SIM_PATH) + " " + args + " >" + out.string() + " 2>" + err.string();
@@ -37,6 +37,9 @@ inline SimRun RunSim(const std::string& args, const ScratchDir& scratch) {
     r.out = Slurp(out);
     r.err = Slurp(err);
     return r;
+}
+inline SimRun RunSim(const std::string& args, const ScratchDir& scratch) {
+    return RunSim(args, scratch.path());
 }
 
 }  // namespace phtest

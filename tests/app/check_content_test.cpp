@@ -14,6 +14,7 @@
 
 #include "app/sim/check/ContentCheck.h"
 #include "app/sim/check/NamedAssets.h"
+#include "tests/app/SimRun.h"
 
 namespace fs = std::filesystem;
 
@@ -82,12 +83,7 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using phtest::Slurp;
 
 std::string List(const std::vector<ph::DataError>& findings) {
     std::string out;
@@ -317,26 +313,13 @@ TEST(ContentCheck, EveryNamedFieldOfTheTableIsAFieldOfItsClass) {
 }
 
 // prankhouse-sim --check-content run as a program.
-struct ProgramRun {
-    int code = -1;
-    std::string out, err;
-};
-
-ProgramRun CheckAsProgram(const std::string& contentArgs, const fs::path& scratch) {
-    const fs::path out = scratch / "stdout", err = scratch / "stderr";
-    const std::string cmd = std::string(PH_SIM_PATH) + " --check-content " + contentArgs + " >" +
-                            out.string() + " 2>" + err.string();
-    const int status = std::system(cmd.c_str());
-    ProgramRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+phtest::SimRun CheckAsProgram(const std::string& contentArgs, const fs::path& scratch) {
+    return phtest::RunSim("--check-content " + contentArgs, scratch);
 }
 
 TEST(ContentCheckProgram, ExitsZeroOnTheShippedContent) {
     ContentFolder scratch("ProgramClean");
-    const ProgramRun r = CheckAsProgram("", scratch.dir());
+    const phtest::SimRun r = CheckAsProgram("", scratch.dir());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("is clean"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
@@ -346,7 +329,7 @@ TEST(ContentCheckProgram, ExitsTwoWithEachFindingOnItsOwnLine) {
     ContentFolder content("ProgramBroken");
     content.apply({kScene, "\"OnPausePressed\"", "\"OnPause\""});
     content.apply({kScene, "\"sprite\": \"pause\"", "\"sprite\": \"paws\""});
-    const ProgramRun r = CheckAsProgram("--content " + content.dir().string(), content.dir());
+    const phtest::SimRun r = CheckAsProgram("--content " + content.dir().string(), content.dir());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("2 findings"), std::string::npos) << r.out;
     std::istringstream lines(r.err);
@@ -360,7 +343,7 @@ TEST(ContentCheckProgram, ExitsTwoWithEachFindingOnItsOwnLine) {
 
 TEST(ContentCheckProgram, ExitsTwoOnAMissingContentFolder) {
     ContentFolder scratch("ProgramMissing");
-    const ProgramRun r =
+    const phtest::SimRun r =
         CheckAsProgram("--content " + (scratch.dir() / "nowhere").string(), scratch.dir());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("nowhere/build.json"), std::string::npos) << r.err;

@@ -26,20 +26,6 @@ bool say(const std::string& line) {
     return true;
 }
 
-const char* statusName(ph::SqliteStore::OpenStatus status) {
-    switch (status) {
-        case ph::SqliteStore::OpenStatus::Opened:
-            return "opened";
-        case ph::SqliteStore::OpenStatus::Created:
-            return "created";
-        case ph::SqliteStore::OpenStatus::Recovered:
-            return "recovered";
-        case ph::SqliteStore::OpenStatus::InMemory:
-            return "in-memory";
-    }
-    return "?";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +35,7 @@ int main(int argc, char** argv) {
     }
     const uint64_t seed = std::strtoull(argv[2], nullptr, 10);
     auto opened = ph::SqliteStore::Open(argv[1]);
-    if (!say(std::string("open ") + statusName(opened.status) +
+    if (!say(std::string("open ") + ph::SqliteStore::StatusName(opened.status) +
              (opened.readOnly ? " read-only" : "")))
         return 3;
     if (!opened.store->persistent() || opened.readOnly) return 4;
