@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/nav/NavBake.h"
 
 namespace ph::nav {
 namespace {
@@ -29,6 +30,16 @@ T readAt(std::span<const unsigned char> bytes, size_t offset) {
 // Detour's own section padding.
 constexpr uint64_t align4(uint64_t n) {
     return (n + 3) & ~uint64_t{3};
+}
+
+// m: how far a vertex may lie outside its tile's bounds (the detail mesh sits a little above).
+constexpr float kBoundsSlack = 1.0f;
+
+// True when v lies within the box grown by kBoundsSlack.
+bool insideBounds(const float* v, const float* bmin, const float* bmax) {
+    for (int a = 0; a < 3; ++a)
+        if (!(v[a] >= bmin[a] - kBoundsSlack && v[a] <= bmax[a] + kBoundsSlack)) return false;
+    return true;
 }
 
 bool finite3(const float* v) {
@@ -70,6 +81,11 @@ bool ValidateTile(std::span<const unsigned char> tile, std::string& why) {
     if (!finite3(h.bmin) || !finite3(h.bmax) || !(h.bmin[0] < h.bmax[0]) ||
         !(h.bmin[1] <= h.bmax[1]) || !(h.bmin[2] < h.bmax[2]))
         return fail(why, "the tile's bounds are not a box");
+    // Distances between far-flung points overflow, and Detour's queries then find no nearest
+    // point at all; nothing the bake makes lies beyond the world it bakes.
+    for (int a = 0; a < 3; ++a)
+        if (std::fabs(h.bmin[a]) > kWorldLimit || std::fabs(h.bmax[a]) > kWorldLimit)
+            return fail(why, "the tile's bounds reach beyond the world");
     if (!std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
         !std::isfinite(h.walkableClimb))
         return fail(why, "the tile's agent sizes are not numbers");
@@ -108,11 +124,15 @@ bool ValidateTile(std::span<const unsigned char> tile, std::string& why) {
         const auto v = readAt<std::array<float, 3>>(tile, vertsAt + 12 * size_t(i));
         if (!finite3(v.data()))
             return fail(why, "tile vertex " + std::to_string(i) + " is not a number");
+        if (!insideBounds(v.data(), h.bmin, h.bmax))
+            return fail(why, "tile vertex " + std::to_string(i) + " lies outside the tile");
     }
     for (int i = 0; i < h.detailVertCount; ++i) {
         const auto v = readAt<std::array<float, 3>>(tile, detailVertsAt + 12 * size_t(i));
         if (!finite3(v.data()))
             return fail(why, "detail vertex " + std::to_string(i) + " is not a number");
+        if (!insideBounds(v.data(), h.bmin, h.bmax))
+            return fail(why, "detail vertex " + std::to_string(i) + " lies outside the tile");
     }
     for (int p = 0; p < h.polyCount; ++p) {
         const auto poly = readAt<dtPoly>(tile, polysAt + sizeof(dtPoly) * size_t(p));

@@ -544,6 +544,11 @@ const DamageCase kDamageCases[] = {
     {"VertexNotANumber",
      {},
      [](Bytes& t) { Put(t, TileLayout(t).verts, std::numeric_limits<float>::quiet_NaN()); }},
+    // Finite, but so far out that the distances to it overflow.
+    {"VertexFarOutsideTheTile", {}, [](Bytes& t) { Put(t, TileLayout(t).verts, 2.7e23f); }},
+    {"BoundsBeyondTheWorld",
+     {},
+     [](Bytes& t) { EditHeader(t, [](auto& h) { h.bmax[0] = 1e9f; }); }},
     {"DetailMeshOutsideTheTile",
      {},
      [](Bytes& t) {
