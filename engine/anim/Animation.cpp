@@ -55,7 +55,12 @@ int Animation::find(std::string_view name) const {
 }
 
 void Animation::traceClip(const std::string& name) {
-    gameObject().world().trace().event("anim").str("object", gameObject().name()).str("clip", name);
+    gameObject()
+        .world()
+        .trace()
+        .event("anim")
+        .str("object", gameObject().name())
+        .str("state", name);
 }
 
 void Animation::start(ClipState& c) {

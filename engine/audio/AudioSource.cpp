@@ -83,7 +83,7 @@ void AudioSource::traceSound(const char* action, const AudioClip* which, float s
         .str("clip", which ? which->name() : std::string())
         .str("action", action)
         .boolean("muted", mute);
-    if (scale != 1.0f) e.num("scale", scale);
+    if (std::string_view(action) == "oneshot") e.num("scale", scale);
 }
 
 void AudioSource::endVoice(Voice& v) const {

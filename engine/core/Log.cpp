@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/core/MainThread.h"
+
 namespace ph {
 namespace {
 Log::Sink& SinkSlot() {
@@ -35,6 +37,7 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    PH_ASSERT_MAIN_THREAD("the log");
     if (SinkSlot()) SinkSlot()(level, text);
     if (EchoSlot() && level >= ConsoleSlot()) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
@@ -43,15 +46,19 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::SetSink(Sink sink) {
+    PH_ASSERT_MAIN_THREAD("the log");
     SinkSlot() = std::move(sink);
 }
 void Log::SetConsoleLevel(LogLevel level) {
+    PH_ASSERT_MAIN_THREAD("the log");
     ConsoleSlot() = level;
 }
 LogLevel Log::ConsoleLevel() {
+    PH_ASSERT_MAIN_THREAD("the log");
     return ConsoleSlot();
 }
 void Log::SetConsoleEcho(bool on) {
+    PH_ASSERT_MAIN_THREAD("the log");
     EchoSlot() = on;
 }
 

@@ -11,8 +11,9 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 const char* LogLevelName(LogLevel level);
 
-// Static facade used by engine and game code alike. Every line reaches the installed sink (the
-// world's trace) and, at or above the console level, stderr.
+// Static facade used by engine and game code alike, on the main thread only (debug builds check).
+// Every line reaches the installed sink (the world's trace) and, at or above the console level,
+// stderr.
 class Log {
   public:
     using Sink = std::function<void(LogLevel, std::string_view)>;

@@ -18,6 +18,7 @@ std::vector<uint32_t>& ObjectRegistry::freeList() {
 }
 
 ObjectId ObjectRegistry::add(Object* object) {
+    PH_ASSERT_MAIN_THREAD("the object registry");
     auto& s = slots();
     auto& f = freeList();
     uint32_t index;
@@ -33,6 +34,7 @@ ObjectId ObjectRegistry::add(Object* object) {
 }
 
 void ObjectRegistry::remove(ObjectId id) {
+    PH_ASSERT_MAIN_THREAD("the object registry");
     auto& s = slots();
     if (id.index == 0 || id.index >= s.size() || s[id.index].generation != id.generation) return;
     s[id.index].object = nullptr;
@@ -41,6 +43,7 @@ void ObjectRegistry::remove(ObjectId id) {
 }
 
 size_t ObjectRegistry::liveCount() {
+    PH_ASSERT_MAIN_THREAD("the object registry");
     return slots().size() - 1 - freeList().size();
 }
 

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/MainThread.h"
+
 namespace ph {
 
 // Slot index plus generation; index 0 is the null id.
@@ -19,13 +21,15 @@ struct ObjectId {
 
 class Object;
 
-// Process-wide table of live objects (main thread only). Destroying an object frees its slot and
-// bumps the slot's generation, so every handle to it reads empty from then on.
+// Process-wide table of live objects (main thread only; debug builds check it). Destroying an
+// object frees its slot and bumps the slot's generation, so every handle to it reads empty from
+// then on.
 class ObjectRegistry {
   public:
     static ObjectId add(Object* object);
     static void remove(ObjectId id);
     static Object* get(ObjectId id) {
+        PH_ASSERT_MAIN_THREAD("the object registry");
         auto& s = slots();
         if (id.index == 0 || id.index >= s.size()) return nullptr;
         const Slot& slot = s[id.index];

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Utf8.h"
 
 namespace ph {
@@ -75,6 +76,7 @@ void AppendJsonNumber(std::string& out, float v) {
 }
 
 TraceEvent::TraceEvent(Trace* trace, std::string_view kind) : trace_(trace) {
+    if (trace) PH_ASSERT_MAIN_THREAD("the trace");
     text_.reserve(96);
     text_ += "{\"frame\":";
     text_ += std::to_string(trace ? trace->frame() : 0);
@@ -143,16 +145,19 @@ void TraceEvent::send() {
 }
 
 int Trace::addSink(Sink sink) {
+    PH_ASSERT_MAIN_THREAD("the trace");
     int id = nextSink_++;
     sinks_.push_back({id, std::move(sink)});
     return id;
 }
 
 void Trace::removeSink(int id) {
+    PH_ASSERT_MAIN_THREAD("the trace");
     std::erase_if(sinks_, [id](const SinkEntry& s) { return s.id == id; });
 }
 
 void Trace::emitLine(std::string line) {
+    PH_ASSERT_MAIN_THREAD("the trace");
     // Sinks may add or remove sinks while handling a line: iterate over a copy.
     if (!sinks_.empty()) {
         std::vector<SinkEntry> sinks = sinks_;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
 #include "engine/store/SettingsStore.h"
 
@@ -48,6 +49,7 @@ World::World(WorldSettings settings)
       random_(std::make_unique<Random>(settings.seed)),
       clock_(std::make_unique<SystemClock>()),
       store_(std::make_unique<MemoryStore>()) {
+    RecordMainThread();  // the registry, the log and the trace are this thread's from now on
     previous_ = CurrentSlot();
     CurrentSlot() = this;
     Log::SetSink([this](LogLevel level, std::string_view text) {

@@ -26,7 +26,13 @@ void ChangeHairColorClass::OnTriggerEnter(ph::Collider& other) {
         route->Deactivate();
         route->setEnabled(false);
     }
-    gameObject().world().trace().event("prank").str("op", "react").str("by", gameObject().name());
+    gameObject()
+        .world()
+        .trace()
+        .event("prank")
+        .str("op", "react")
+        .str("by", gameObject().name())
+        .str("class", classInfo().name());
     if (ChangeColor.hasListeners()) ChangeColor.raise();
     if (ph::AudioSource* dialogue = missTDialogue.get()) dialogue->Play();
     StartCoroutine("RunToTarget", RunToTarget(&enemy));

@@ -34,13 +34,16 @@ const char* AIStateName(AIState state) {
     return i < AIStateNames().size() ? AIStateNames()[i].c_str() : "?";
 }
 
-void TraceAi(const ph::Component& c, const char* state) {
+// A moment within the adult's AI state (alert, giving up, distracted): the state it stays in is
+// its "previous", so every "ai" event has the same fields.
+void TraceAi(const AIController& c, const char* moment) {
     c.gameObject()
         .world()
         .trace()
         .event("ai")
         .str("object", c.gameObject().name())
-        .str("state", state);
+        .str("state", moment)
+        .str("previous", AIStateName(c.aiState()));
 }
 
 // Turns a clip name into the source's clip; an unknown name is logged and leaves it unchanged.

@@ -443,7 +443,13 @@ void BottleMixing::onCollection() {
     mixed = true;
     SetActive(enemyEnabledCollider, true);
     SetActive(escapeText, true);
-    gameObject().world().trace().event("prank").str("op", "place").str("spot", gameObject().name());
+    gameObject()
+        .world()
+        .trace()
+        .event("prank")
+        .str("op", "place")
+        .str("spot", gameObject().name())
+        .str("class", classInfo().name());
     Invoke("RotateObject", 1);
     Invoke("DisableBottle", 3);
 }
@@ -478,6 +484,7 @@ void BlanketTrigger::OnTriggerEnter(ph::Collider& other) {
         .event("prank")
         .str("op", "win")
         .str("by", gameObject().name())
+        .str("method", "levelWinSituation")
         .num("delay", kWinDelay);
 }
 

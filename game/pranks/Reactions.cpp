@@ -441,7 +441,8 @@ void PinReaction::OnTriggerEnter(ph::Collider& other) {
             .trace()
             .event("prank")
             .str("op", "react")
-            .str("by", gameObject().name());
+            .str("by", gameObject().name())
+            .str("class", classInfo().name());
         Raise(OnPinPinchReaction);
         EnemyInteraction::ScheduleWin(*this, *this, "levelWinSituation", kWinDelay);
         return;
@@ -474,7 +475,13 @@ PH_DEFINE_COMPONENT(PaintSpray) {
 
 void PaintSpray::TakeSpray() {
     PreferenceManager::paintSpray = true;
-    gameObject().world().trace().event("prank").str("op", "spray").str("spot", gameObject().name());
+    gameObject()
+        .world()
+        .trace()
+        .event("prank")
+        .str("op", "spray")
+        .str("spot", gameObject().name())
+        .str("class", classInfo().name());
 }
 
 PH_DEFINE_COMPONENT(VandalizeFloor) {
@@ -488,7 +495,13 @@ void VandalizeFloor::onCollection() {
     if (!PreferenceManager::paintSpray) return;
     SetActive(vandelize, true);
     SetActive(missTReaction, true);
-    gameObject().world().trace().event("prank").str("op", "place").str("spot", gameObject().name());
+    gameObject()
+        .world()
+        .trace()
+        .event("prank")
+        .str("op", "place")
+        .str("spot", gameObject().name())
+        .str("class", classInfo().name());
 }
 
 void VandalizeFloor::LevelComplete() {

@@ -231,7 +231,9 @@ void SoundManager::setMute(const ph::Ref<ph::AudioSource>& source, bool muted, b
         .trace()
         .event("sound")
         .str("object", s->gameObject().name())
-        .str("action", muted ? "mute" : "unmute");
+        .str("clip", s->clip ? s->clip->name() : std::string())
+        .str("action", muted ? "mute" : "unmute")
+        .boolean("muted", muted);
 }
 
 void SoundManager::MuteMusic() {

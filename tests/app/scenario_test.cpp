@@ -1,12 +1,15 @@
-// Scenarios through the simulator: every shipped scenario holds, a failed expectation exits 1
-// naming the step, malformed files exit 2 naming the step and field.
+// Scenarios through the simulator: every shipped scenario holds and its trace fits docs/trace.md,
+// a failed expectation exits 1 naming the step, malformed files exit 2 naming the step and field.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/app/SimRun.h"
+#include "tests/app/TraceDoc.h"
 
 namespace fs = std::filesystem;
 
@@ -25,15 +28,33 @@ class Scenarios : public ::testing::Test {
     phtest::ScratchDir dir_{"ph-scn"};
 };
 
-TEST_F(Scenarios, EveryShippedScenarioHolds) {
+// Every line of their traces is also held to docs/trace.md: a documented kind, exactly the
+// fields of its row, of its types.
+TEST_F(Scenarios, EveryShippedScenarioHoldsAndItsTraceIsDocumented) {
+    const phtest::TraceDoc doc = phtest::ParseTraceDoc(
+        phtest::Slurp(fs::path(PH_SOURCE_CONTENT_DIR).parent_path() / "docs" / "trace.md"));
+    const fs::path trace = dir_.path() / "trace.jsonl";
     int count = 0;
+    std::set<std::string> kinds, problems;
     for (auto& entry : fs::directory_iterator(fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios")) {
         if (entry.path().extension() != ".json") continue;
         ++count;
-        SimRun r = RunSim("--scenario " + entry.path().string(), dir_);
+        SimRun r =
+            RunSim("--scenario " + entry.path().string() + " --trace " + trace.string(), dir_);
         EXPECT_EQ(r.code, 0) << entry.path() << "\n" << r.err;
+        std::istringstream lines(phtest::Slurp(trace));
+        for (std::string line; std::getline(lines, line);) {
+            kinds.insert(nlohmann::json::parse(line)["kind"].get<std::string>());
+            // One report per kind of fault, naming the first scenario and line that showed it.
+            const std::string problem = phtest::CheckTraceLine(doc, line);
+            if (!problem.empty() && problems.insert(problem).second)
+                ADD_FAILURE() << entry.path().filename() << ": " << problem << "\n" << line;
+        }
     }
     EXPECT_GT(count, 0);
+    // The levels' traces reach the game's kinds, not only the engine's.
+    for (const char* kind : {"level", "prank", "ai", "patrol", "inventory"})
+        EXPECT_TRUE(kinds.contains(kind)) << kind;
 }
 
 struct Case {
