@@ -1,4 +1,5 @@
-// The scene drawing: primitive meshes in vertex buffers, one shader, per-object uniforms.
+// The scene drawing: the frame's draw list through primitive meshes in vertex buffers, one
+// shader, per-item uniforms.
 #include "app/desktop/SceneRenderer.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -17,8 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
 namespace phdesk {
@@ -148,25 +148,25 @@ bool SceneRenderer::init() {
     return true;
 }
 
-void SceneRenderer::capture(ph::World& world) {
+void SceneRenderer::capture(const ph::DrawList& list) {
     if (!impl_) return;
-    impl_->poses.capture(world);
+    impl_->poses.capture(list);
 }
 
-void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
+void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float blend) {
     if (!impl_) return;
     Impl& d = *impl_;
-    auto poseOf = [&](ph::GameObject& g) { return d.poses.poseOf(g, blend); };
+    auto poseOf = [&](ph::ObjectId object, const ph::DrawPose& now) {
+        return d.poses.poseOf(object, {now.position, now.rotation, now.scale}, blend);
+    };
     struct Lens {
         ViewCamera view;
         float farPlane = 1000;  // m
         ph::Color background{0.19f, 0.3f, 0.47f, 1};
     };
-    auto lensOf = [&](ph::Camera& cam) {
-        Pose p = poseOf(cam.gameObject());
-        return Lens{{p.position, p.rotation, cam.fieldOfView, cam.nearClipPlane},
-                    cam.farClipPlane,
-                    cam.backgroundColor};
+    auto lensOf = [&](const ph::DrawView& v) {
+        Pose p = poseOf(v.object, v.pose);
+        return Lens{{p.position, p.rotation, v.fieldOfView, v.nearPlane}, v.farPlane, v.background};
     };
 
     // Draws the scene through one lens into a viewport (px, GL's origin bottom-left).
@@ -191,7 +191,11 @@ void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
         const ph::Vec3 light = ph::Vec3{0.35f, 1.0f, -0.45f}.normalized();
         glUniform3f(d.uLight, light.x, light.y, light.z);
 
-        auto drawMesh = [&](ph::PrimitiveMesh kind, const Pose& p, const ph::Color& c) {
+        for (const ph::DrawItem& item : list.items) {
+            if (!item.model.empty()) continue;  // models are not loaded yet: nothing to draw
+            Pose object = poseOf(item.object, item.objectPose);
+            const ph::DrawPose p =
+                ph::Place({object.position, object.rotation, object.scale}, item.placement);
             Mat4 model = ModelMatrix(p.position, p.rotation, p.scale);
             // Normals go through the rotation and the inverse scale.
             auto inv = [](float s) { return std::abs(s) > 1e-6f ? 1 / s : 0.0f; };
@@ -202,9 +206,10 @@ void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
                                            cols[1].z, cols[2].x, cols[2].y, cols[2].z};
             glUniformMatrix4fv(d.uModel, 1, GL_FALSE, model.m.data());
             glUniformMatrix3fv(d.uNormalMatrix, 1, GL_FALSE, normalMatrix);
+            const ph::Color& c = item.color;
             glUniform4f(d.uColor, c.r, c.g, c.b, c.a);
-            const Impl::Mesh& mesh = d.meshes[static_cast<size_t>(kind)];
-            const bool flat = IsFlatMark(kind);
+            const Impl::Mesh& mesh = d.meshes[static_cast<size_t>(item.mesh)];
+            const bool flat = item.has(ph::kDrawFlatMark);
             if (flat) {
                 glEnable(GL_POLYGON_OFFSET_FILL);
                 glPolygonOffset(kFlatMarkSlopeFactor, kFlatMarkUnits);
@@ -212,31 +217,14 @@ void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
             glBindVertexArray(mesh.vao);
             glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
             if (flat) glDisable(GL_POLYGON_OFFSET_FILL);
-        };
-        for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) {
-            if (!r->enabled()) continue;
-            // The shared material is the renderer's own one once it has been given its own copy.
-            ph::MaterialPtr material = r->sharedMaterial();
-            drawMesh(r->mesh, DrawnPose(*r, poseOf(r->gameObject())),
-                     material ? material->color : r->color);
-        }
-        // Solid boxes with nothing drawn for them (rooms laid out in colliders only) show as
-        // grey stand-ins, so such a scene still reads.
-        for (ph::BoxCollider* b : world.FindObjectsOfType<ph::BoxCollider>()) {
-            if (b->isTrigger || !b->enabled() || b->GetComponent<ph::Renderer>()) continue;
-            Pose p = poseOf(b->gameObject());
-            p.position = p.position + p.rotation * ph::Scale(b->center, p.scale);
-            p.scale = ph::Scale(p.scale, b->size);
-            drawMesh(ph::PrimitiveMesh::Box, p, ph::Color{0.62f, 0.6f, 0.57f, 1});
         }
         glBindVertexArray(0);
         glUseProgram(0);
     };
 
-    ph::Camera* mainCamera = ph::Camera::main();
     Lens mainLens;
-    if (mainCamera) {
-        mainLens = lensOf(*mainCamera);
+    if (list.mainView) {
+        mainLens = lensOf(*list.mainView);
     } else {
         // No main camera: look at the origin from behind and above.
         mainLens.view = {{0, 3, -8}, ph::Quat::Euler(15, 0, 0), 60, 0.3f};
@@ -244,12 +232,8 @@ void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
     camera_ = mainLens.view;
     drawView(mainLens, 0, 0, width, height);
 
-    // Another enabled camera (the reaction camera the game switches on) shows in an inset; with
-    // several, the one drawn last (the highest depth) wins.
-    ph::Camera* second = nullptr;
-    for (ph::Camera* cam : ph::Camera::allCameras())
-        if (cam != mainCamera) second = cam;
-    if (second) {
+    // Another enabled camera (the reaction camera the game switches on) shows in an inset.
+    if (list.insetView) {
         PipRect r = PictureInPictureRect(width, height);
         // The border: a white frame cleared around the inset before the inset's own view.
         const int b = r.border;
@@ -258,7 +242,7 @@ void SceneRenderer::draw(ph::World& world, int width, int height, float blend) {
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
-        drawView(lensOf(*second), r.x, r.y, r.width, r.height);
+        drawView(lensOf(*list.insetView), r.x, r.y, r.width, r.height);
         glViewport(0, 0, width, height);
     }
 }

@@ -26,7 +26,8 @@ PH_DEFINE_COMPONENT(MeshRenderer) {
 
 PH_DEFINE_COMPONENT(SkinnedMeshRenderer) {
     c.field("blendShapeNames", &SkinnedMeshRenderer::blendShapeNames)
-        .field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights);
+        .field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights)
+        .field("mesh", &SkinnedMeshRenderer::mesh);
 }
 
 // ---------------------------------------------------------------- Renderer
@@ -96,6 +97,11 @@ void SkinnedMeshRenderer::ensureWeights() const {
         weights_[i] = std::isfinite(blendShapeWeights[i])
                           ? std::clamp(blendShapeWeights[i], 0.0f, 100.0f)
                           : 0.0f;
+}
+
+std::vector<float> SkinnedMeshRenderer::blendShapeWeightsNow() const {
+    ensureWeights();
+    return weights_;
 }
 
 int SkinnedMeshRenderer::GetBlendShapeIndex(std::string_view name) const {
