@@ -1,98 +1,28 @@
-// The scene drawing: the frame's draw list through primitive meshes in vertex buffers, one
-// shader, per-item uniforms.
+// The scene drawing: for each view, the frame's draw list through the scene passes, with the
+// shader library's programs and the mesh cache's vertex arrays.
 #include "app/desktop/SceneRenderer.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "app/desktop/DrawnShapes.h"
 #include "app/desktop/FrameTiming.h"
+#include "app/desktop/GlHandles.h"
+#include "app/desktop/MeshCache.h"
 #include "app/desktop/Meshes.h"
+#include "app/desktop/ScenePasses.h"
+#include "app/desktop/ShaderLibrary.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
 namespace phdesk {
 
-namespace {
-
-// The GLSL is common to "#version 330 core" and "#version 300 es"; only the first line differs.
-const char* GlslHeader() {
-    return kUseGles ? "#version 300 es\nprecision highp float;\n"
-                    : "#version 330 core\nprecision highp float;\n";
-}
-
-const char* kVertexShader = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-void main() {
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kFragmentShader = R"(
-in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uLightDirection;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    float diffuse = abs(dot(n, uLightDirection)) * 0.35 + max(dot(n, uLightDirection), 0.0) * 0.35;
-    fragColor = vec4(uColor.rgb * (0.35 + diffuse), uColor.a);
-}
-)";
-
-GLuint Compile(GLenum type, const char* body) {
-    GLuint s = glCreateShader(type);
-    const char* sources[2] = {GlslHeader(), body};
-    glShaderSource(s, 2, sources, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> log{};
-        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        ph::Log::Error(std::string("desktop: shader does not compile: ") + log.data());
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-}  // namespace
-
 struct SceneRenderer::Impl {
-    struct Mesh {
-        GLuint vao = 0, vbo = 0, ebo = 0;
-        GLsizei count = 0;
-    };
-    std::array<Mesh, 5> meshes;
-    GLuint program = 0;
-    GLint uModel = -1, uViewProjection = -1, uNormalMatrix = -1, uColor = -1, uLight = -1;
+    ShaderLibrary shaders;
+    MeshCache meshes;
+    LitShader lit;
     PoseHistory poses;
-
-    ~Impl() {
-        for (Mesh& m : meshes) {
-            if (m.vao) glDeleteVertexArrays(1, &m.vao);
-            if (m.vbo) glDeleteBuffers(1, &m.vbo);
-            if (m.ebo) glDeleteBuffers(1, &m.ebo);
-        }
-        if (program) glDeleteProgram(program);
-    }
 };
 
 SceneRenderer::SceneRenderer() = default;
@@ -100,51 +30,8 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::init() {
     impl_ = std::make_unique<Impl>();
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    Impl& d = *impl_;
-    d.program = glCreateProgram();
-    glAttachShader(d.program, vs);
-    glAttachShader(d.program, fs);
-    glLinkProgram(d.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(d.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        ph::Log::Error("desktop: the scene shader does not link");
-        return false;
-    }
-    d.uModel = glGetUniformLocation(d.program, "uModel");
-    d.uViewProjection = glGetUniformLocation(d.program, "uViewProjection");
-    d.uNormalMatrix = glGetUniformLocation(d.program, "uNormalMatrix");
-    d.uColor = glGetUniformLocation(d.program, "uColor");
-    d.uLight = glGetUniformLocation(d.program, "uLightDirection");
-    for (size_t k = 0; k < d.meshes.size(); ++k) {
-        MeshData data = BuildMesh(static_cast<ph::PrimitiveMesh>(k));
-        Impl::Mesh& m = d.meshes[k];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        // The normal follows the three position floats (an offset into the bound buffer).
-        const void* normalOffset = reinterpret_cast<const void*>(3 * sizeof(float));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), normalOffset);
-        m.count = static_cast<GLsizei>(data.indices.size());
-    }
-    glBindVertexArray(0);
+    if (!AddSceneShaders(impl_->shaders)) return false;
+    impl_->lit = LitShader::Of(impl_->shaders.find(kLitShader));
     return true;
 }
 
@@ -183,43 +70,13 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
         const float aspect = static_cast<float>(w) / static_cast<float>(h > 0 ? h : 1);
-        Mat4 viewProjection =
+        const ViewPassInput in{
+            list, d.poses, blend,
             PerspectiveMatrix(lens.view.fieldOfView, aspect, lens.view.nearPlane, lens.farPlane) *
-            ViewMatrix(lens.view.position, lens.view.rotation);
-        glUseProgram(d.program);
-        glUniformMatrix4fv(d.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
-        const ph::Vec3 light = ph::Vec3{0.35f, 1.0f, -0.45f}.normalized();
-        glUniform3f(d.uLight, light.x, light.y, light.z);
-
-        for (const ph::DrawItem& item : list.items) {
-            if (!item.model.empty()) continue;  // models are not loaded yet: nothing to draw
-            Pose object = poseOf(item.object, item.objectPose);
-            const ph::DrawPose p =
-                ph::Place({object.position, object.rotation, object.scale}, item.placement);
-            Mat4 model = ModelMatrix(p.position, p.rotation, p.scale);
-            // Normals go through the rotation and the inverse scale.
-            auto inv = [](float s) { return std::abs(s) > 1e-6f ? 1 / s : 0.0f; };
-            ph::Vec3 cols[3] = {p.rotation * ph::Vec3{inv(p.scale.x), 0, 0},
-                                p.rotation * ph::Vec3{0, inv(p.scale.y), 0},
-                                p.rotation * ph::Vec3{0, 0, inv(p.scale.z)}};
-            const float normalMatrix[9] = {cols[0].x, cols[0].y, cols[0].z, cols[1].x, cols[1].y,
-                                           cols[1].z, cols[2].x, cols[2].y, cols[2].z};
-            glUniformMatrix4fv(d.uModel, 1, GL_FALSE, model.m.data());
-            glUniformMatrix3fv(d.uNormalMatrix, 1, GL_FALSE, normalMatrix);
-            const ph::Color& c = item.color;
-            glUniform4f(d.uColor, c.r, c.g, c.b, c.a);
-            const Impl::Mesh& mesh = d.meshes[static_cast<size_t>(item.mesh)];
-            const bool flat = item.has(ph::kDrawFlatMark);
-            if (flat) {
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(kFlatMarkSlopeFactor, kFlatMarkUnits);
-            }
-            glBindVertexArray(mesh.vao);
-            glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
-            if (flat) glDisable(GL_POLYGON_OFFSET_FILL);
-        }
-        glBindVertexArray(0);
-        glUseProgram(0);
+                ViewMatrix(lens.view.position, lens.view.rotation),
+            lens.view.position};
+        DrawOpaquePass(d.lit, d.meshes, in);
+        DrawTransparentPass(d.lit, d.meshes, in);
     };
 
     Lens mainLens;

@@ -1,7 +1,8 @@
 // Draws the frame's draw list (engine/render/DrawList.h) with OpenGL 3.3 / ES 3.0: one
 // directional light, diffuse plus ambient, seen through the main camera (and a second camera in an
 // inset); poses interpolated between the last two simulation frames. It reads the list, never the
-// world (picking by drawn bounds aside).
+// world (picking by drawn bounds aside); its programs come from the ShaderLibrary, its meshes
+// from the MeshCache, and each view is drawn by the passes of ScenePasses.h.
 #pragma once
 
 #include <memory>
