@@ -1,7 +1,6 @@
 // Extracting the frame's draw list from the world.
 #include "engine/render/DrawList.h"
 
-#include <array>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
@@ -35,10 +34,9 @@ uint32_t SurfaceFlags(const DrawItem& item) {
 }
 
 std::optional<PrimitiveMesh> PrimitiveNamed(std::string_view name) {
-    static constexpr std::array<std::string_view, 5> kNames{"Box", "Sphere", "Capsule", "Cylinder",
-                                                            "Plane"};
-    for (size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == name) return static_cast<PrimitiveMesh>(i);
+    const std::vector<std::string>& names = PrimitiveMeshNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<PrimitiveMesh>(i);
     return std::nullopt;
 }
 

@@ -20,14 +20,18 @@ PH_DEFINE_COMPONENT(Renderer) {
 }
 
 PH_DEFINE_COMPONENT(MeshRenderer) {
-    c.enumField("mesh", &MeshRenderer::mesh, PrimitiveMesh::Box,
-                {"Box", "Sphere", "Capsule", "Cylinder", "Plane"});
+    c.enumField("mesh", &MeshRenderer::mesh, PrimitiveMesh::Box, PrimitiveMeshNames());
 }
 
 PH_DEFINE_COMPONENT(SkinnedMeshRenderer) {
     c.field("blendShapeNames", &SkinnedMeshRenderer::blendShapeNames)
         .field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights)
         .field("mesh", &SkinnedMeshRenderer::mesh);
+}
+
+const std::vector<std::string>& PrimitiveMeshNames() {
+    static const std::vector<std::string> kNames{"Box", "Sphere", "Capsule", "Cylinder", "Plane"};
+    return kNames;
 }
 
 // ---------------------------------------------------------------- Renderer

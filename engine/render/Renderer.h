@@ -41,6 +41,8 @@ class Renderer : public Behaviour {
 };
 
 enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane };
+// The primitives' names in data, by value.
+const std::vector<std::string>& PrimitiveMeshNames();
 
 // A primitive of unit size (the transform's scale sizes it): a 1 m cube, a sphere of 1 m
 // diameter, a capsule and a cylinder 2 m tall and 1 m across, a 10 × 10 m plane facing up.
