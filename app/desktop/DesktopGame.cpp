@@ -38,6 +38,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/DrawList.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Application.h"
 #include "engine/ui/UI.h"
@@ -294,7 +295,7 @@ int DesktopGame::setUpWorld() {
     } else {
         world.loadSceneNow(start.scene);
     }
-    scene_->capture(world);
+    scene_->capture(ph::ExtractDrawList(world));
     return kOk;
 }
 
@@ -604,7 +605,7 @@ void DesktopGame::applyDevices() {
 void DesktopGame::simulate() {
     world_->step(o_.frameTime);
     simSeconds_ += o_.frameTime;
-    scene_->capture(*world_);
+    scene_->capture(ph::ExtractDrawList(*world_));
 }
 
 void DesktopGame::present(float blend) {
@@ -613,7 +614,7 @@ void DesktopGame::present(float blend) {
     ImGui::NewFrame();
     int drawW = 0, drawH = 0;
     SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
-    scene_->draw(*world_, drawW, drawH, blend);
+    scene_->draw(ph::ExtractDrawList(*world_), drawW, drawH, blend);
     ui_->draw(*world_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

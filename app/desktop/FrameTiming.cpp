@@ -5,9 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/DrawList.h"
 
 namespace phdesk {
 
@@ -41,18 +39,28 @@ Pose Now(const ph::GameObject& g) {
 }  // namespace
 
 void PoseHistory::capture(ph::World& world) {
+    capture(ph::ExtractDrawList(world));
+}
+
+void PoseHistory::capture(const ph::DrawList& list) {
     std::swap(previous_, latest_);
     latest_.clear();
-    auto record = [&](const ph::GameObject& g) { latest_[Key(g.id())] = Now(g); };
-    for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) record(r->gameObject());
-    for (ph::BoxCollider* b : world.FindObjectsOfType<ph::BoxCollider>()) record(b->gameObject());
-    for (ph::Camera* cam : ph::Camera::allCameras()) record(cam->gameObject());
+    auto record = [&](ph::ObjectId id, const ph::DrawPose& p) {
+        latest_[Key(id)] = {p.position, p.rotation, p.scale};
+    };
+    for (const ph::DrawItem& item : list.items) record(item.object, item.objectPose);
+    if (list.mainView) record(list.mainView->object, list.mainView->pose);
+    if (list.insetView) record(list.insetView->object, list.insetView->pose);
 }
 
 Pose PoseHistory::poseOf(const ph::GameObject& object, float blend) const {
-    auto cur = latest_.find(Key(object.id()));
-    if (cur == latest_.end()) return Now(object);
-    auto prev = previous_.find(Key(object.id()));
+    return poseOf(object.id(), Now(object), blend);
+}
+
+Pose PoseHistory::poseOf(ph::ObjectId object, const Pose& now, float blend) const {
+    auto cur = latest_.find(Key(object));
+    if (cur == latest_.end()) return now;
+    auto prev = previous_.find(Key(object));
     return prev == previous_.end() ? cur->second : Blend(prev->second, cur->second, blend);
 }
 

@@ -11,6 +11,8 @@
 namespace ph {
 class GameObject;
 class World;
+struct DrawList;
+struct ObjectId;
 }  // namespace ph
 
 namespace phdesk {
@@ -47,9 +49,13 @@ class PoseHistory {
     // Records every drawn object's world pose after a tick (renderers, boxes, cameras); the
     // record before it is kept to blend from.
     void capture(ph::World& world);
+    // The same from an extracted draw list: the objects of its items and its views.
+    void capture(const ph::DrawList& list);
     // The object's pose `blend` of the way from the previous tick to the latest. An object seen
     // only at the latest tick stands there; one never recorded is drawn where it is now.
     Pose poseOf(const ph::GameObject& object, float blend) const;
+    // The same by id, with the pose it has now for an object never recorded.
+    Pose poseOf(ph::ObjectId object, const Pose& now, float blend) const;
 
   private:
     std::unordered_map<uint64_t, Pose> previous_, latest_;

@@ -1,6 +1,8 @@
-// Draws the scene's primitive renderers with OpenGL 3.3 / ES 3.0: one directional light, diffuse
-// plus ambient, seen through the main camera (and a second camera in an inset); poses
-// interpolated between the last two simulation frames, flat marks placed as DrawnShapes says.
+// Draws the frame's draw list (engine/render/DrawList.h) with OpenGL 3.3 / ES 3.0: one
+// directional light, diffuse plus ambient, seen through the main camera (and a second camera in an
+// inset); poses interpolated between the last two simulation frames. It reads the list, never the
+// world (picking by drawn bounds aside); its programs come from the ShaderLibrary, its meshes
+// from the MeshCache, and each view is drawn by the passes of ScenePasses.h.
 #pragma once
 
 #include <memory>
@@ -11,6 +13,7 @@
 namespace ph {
 class World;
 class GameObject;
+struct DrawList;
 }  // namespace ph
 
 namespace phdesk {
@@ -26,11 +29,11 @@ class SceneRenderer {
 
     // Records every drawn object's pose after a simulation frame (the previous record is kept
     // for interpolation).
-    void capture(ph::World& world);
-    // Clears and draws the scene through the main camera into a viewport of that size, then a
-    // second enabled camera's view inset in the top-right corner (PictureInPictureRect);
-    // `blend` 0 draws the previous captured poses, 1 the latest.
-    void draw(ph::World& world, int width, int height, float blend);
+    void capture(const ph::DrawList& list);
+    // Clears and draws the list through its main view into a viewport of that size, then its
+    // inset view in the top-right corner (PictureInPictureRect); `blend` 0 draws the previous
+    // captured poses, 1 the latest.
+    void draw(const ph::DrawList& list, int width, int height, float blend);
 
     // The camera the last draw used (the main camera, or a fixed default when there is none).
     const ViewCamera& camera() const { return camera_; }

@@ -1,9 +1,7 @@
-// The UI model drawn with Dear ImGui's draw lists; the sprite atlas and GUI textures live in GL
-// textures (the GUI ones uploaded again when they change).
+// The UI model drawn with Dear ImGui's draw lists: the overlay pass, over every view of the scene;
+// the sprite atlas and GUI textures come from its TextureCache.
 #include "app/desktop/UiRenderer.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "app/desktop/SpriteAtlas.h"
+#include "app/desktop/TextureCache.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -28,17 +27,6 @@
 namespace phdesk {
 
 namespace {
-
-// Fills texture `id` with RGBA rows from the top, smoothly filtered and clamped at its edges.
-void UploadRgba(GLuint id, int width, int height, const uint8_t* rgba) {
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-}
 
 ImU32 ToImColor(const ph::Color& c, float alphaScale = 1) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
@@ -142,22 +130,15 @@ ImVec2 AlignText(const ph::Text& text, const ph::Rect& rect, ImVec2 size) {
 }  // namespace
 
 struct UiRenderer::Impl {
-    struct GlTexture {
-        GLuint id = 0;
-        uint64_t version = 0;
-        bool used = false;
-    };
-    // By the texture's pixel store (copies of one texture share it).
-    std::unordered_map<const void*, GlTexture> textures;
+    TextureCache textures;
     SpriteAtlas atlas;
-    GLuint atlasTexture = 0;
     std::set<std::string> warnedSprites;  // unknown sprite names, each reported once
 
     // The sprite's place in the atlas texture; nullopt (and one warning per name) when the
     // atlas does not have it.
     std::optional<SpriteUv> sprite(const std::string& name) {
         if (name.empty()) return std::nullopt;
-        const SpriteRect* r = atlasTexture ? atlas.find(name) : nullptr;
+        const SpriteRect* r = textures.atlas() ? atlas.find(name) : nullptr;
         if (!r) {
             if (warnedSprites.insert(name).second)
                 ph::Log::Warning("desktop: no sprite '" + name +
@@ -165,54 +146,16 @@ struct UiRenderer::Impl {
             return std::nullopt;
         }
         const auto w = static_cast<float>(atlas.width), h = static_cast<float>(atlas.height);
-        return SpriteUv{reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlasTexture)),
+        return SpriteUv{reinterpret_cast<ImTextureID>(static_cast<intptr_t>(textures.atlas())),
                         ImVec2(static_cast<float>(r->x) / w, static_cast<float>(r->y) / h),
                         ImVec2(static_cast<float>(r->x + r->width) / w,
                                static_cast<float>(r->y + r->height) / h),
                         r, ImVec2(w, h)};
     }
 
-    GLuint upload(const ph::Texture2D& texture) {
-        const void* key = &texture.appliedPixels();
-        GlTexture& t = textures[key];
-        t.used = true;
-        if (t.id && t.version == texture.version()) return t.id;
-        if (!t.id) glGenTextures(1, &t.id);
-        t.version = texture.version();
-        std::vector<uint8_t> bytes;
-        bytes.reserve(texture.appliedPixels().size() * 4);
-        auto byte = [](float v) {
-            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-        };
-        for (const ph::Color& c : texture.appliedPixels())
-            bytes.insert(bytes.end(), {byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
-        if (bytes.size() != static_cast<size_t>(texture.width() * texture.height() * 4))
-            bytes.assign(static_cast<size_t>(texture.width() * texture.height() * 4), 0);
-        UploadRgba(t.id, texture.width(), texture.height(), bytes.data());
-        return t.id;
-    }
-
     // Draws elements[from, to) in order; joysticks drawn with their image are noted.
     void drawElements(ImDrawList& list, const std::vector<ph::UiElement>& elements, size_t from,
                       size_t to, std::vector<const ph::Joystick*>& drawnSticks);
-
-    // Frees the textures no draw used this frame.
-    void prune() {
-        for (auto it = textures.begin(); it != textures.end();) {
-            if (!it->second.used) {
-                glDeleteTextures(1, &it->second.id);
-                it = textures.erase(it);
-            } else {
-                it->second.used = false;
-                ++it;
-            }
-        }
-    }
-
-    ~Impl() {
-        for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
-        if (atlasTexture) glDeleteTextures(1, &atlasTexture);
-    }
 };
 
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -225,8 +168,7 @@ void UiRenderer::loadAtlas(const std::string& dir) {
         ph::Log::Error("desktop: " + error + "; images draw as plain rectangles");
         return;
     }
-    if (!d.atlasTexture) glGenTextures(1, &d.atlasTexture);
-    UploadRgba(d.atlasTexture, d.atlas.width, d.atlas.height, d.atlas.rgba.data());
+    d.textures.setAtlas(d.atlas.width, d.atlas.height, d.atlas.rgba.data());
 }
 
 void UiRenderer::draw(ph::World& world) {
@@ -253,12 +195,12 @@ void UiRenderer::draw(ph::World& world) {
 
     for (const ph::GuiTextureDraw& d : ui.guiDraws()) {
         if (d.texture.empty()) continue;
-        GLuint id = impl_->upload(d.texture);
+        GLuint id = impl_->textures.texture(d.texture);
         // ImGui carries GL texture names in its opaque texture id.
         list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), Min(d.rect),
                       Max(d.rect));
     }
-    impl_->prune();
+    impl_->textures.endFrame();
 
     if (ui.toastShowing() && !ui.toastText().empty()) {
         const float size = 22;

@@ -20,13 +20,18 @@ PH_DEFINE_COMPONENT(Renderer) {
 }
 
 PH_DEFINE_COMPONENT(MeshRenderer) {
-    c.enumField("mesh", &MeshRenderer::mesh, PrimitiveMesh::Box,
-                {"Box", "Sphere", "Capsule", "Cylinder", "Plane"});
+    c.enumField("mesh", &MeshRenderer::mesh, PrimitiveMesh::Box, PrimitiveMeshNames());
 }
 
 PH_DEFINE_COMPONENT(SkinnedMeshRenderer) {
     c.field("blendShapeNames", &SkinnedMeshRenderer::blendShapeNames)
-        .field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights);
+        .field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights)
+        .field("mesh", &SkinnedMeshRenderer::mesh);
+}
+
+const std::vector<std::string>& PrimitiveMeshNames() {
+    static const std::vector<std::string> kNames{"Box", "Sphere", "Capsule", "Cylinder", "Plane"};
+    return kNames;
 }
 
 // ---------------------------------------------------------------- Renderer
@@ -96,6 +101,11 @@ void SkinnedMeshRenderer::ensureWeights() const {
         weights_[i] = std::isfinite(blendShapeWeights[i])
                           ? std::clamp(blendShapeWeights[i], 0.0f, 100.0f)
                           : 0.0f;
+}
+
+std::vector<float> SkinnedMeshRenderer::blendShapeWeightsNow() const {
+    ensureWeights();
+    return weights_;
 }
 
 int SkinnedMeshRenderer::GetBlendShapeIndex(std::string_view name) const {

@@ -1,5 +1,6 @@
 // Renderers: what the desktop game draws for an object. Renderer holds the material,
 // MeshRenderer a primitive mesh, SkinnedMeshRenderer a mesh with blend-shape weights.
+// ExtractDrawList (DrawList.h) turns the enabled ones into the frame's draw items.
 #pragma once
 
 #include <string>
@@ -40,6 +41,8 @@ class Renderer : public Behaviour {
 };
 
 enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane };
+// The primitives' names in data, by value.
+const std::vector<std::string>& PrimitiveMeshNames();
 
 // A primitive of unit size (the transform's scale sizes it): a 1 m cube, a sphere of 1 m
 // diameter, a capsule and a cylinder 2 m tall and 1 m across, a 10 × 10 m plane facing up.
@@ -55,6 +58,9 @@ class SkinnedMeshRenderer : public Renderer {
   public:
     std::vector<std::string> blendShapeNames;  // the mesh's shapes; their count is the mesh's
     std::vector<float> blendShapeWeights;      // starting weights by index (0..100), optional
+    // The mesh it deforms: a primitive's name ("Sphere") or a model's; empty draws nothing (a
+    // face that only drives lip sync and expressions).
+    std::string mesh;
 
     int blendShapeCount() const { return static_cast<int>(blendShapeNames.size()); }
     // -1 when the mesh has no shape of that name.
@@ -62,6 +68,8 @@ class SkinnedMeshRenderer : public Renderer {
     // An index outside 0..count-1 is a logged error (the weight is ignored or reads 0).
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
+    // Every shape's weight now, by index.
+    std::vector<float> blendShapeWeightsNow() const;
 
     void Awake() override;
 

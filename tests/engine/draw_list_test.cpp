@@ -1,0 +1,249 @@
+// The frame's draw list extracted from a world: which renderers and stand-ins become items, where
+// each mesh sits, what surface, skin and flags it carries, and which cameras it is seen through.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/data/Content.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+
+using namespace ph;
+
+namespace {
+
+// Builds one scene from JSON text into the world and loads it.
+void Load(World& w, const std::string& objects) {
+    auto lib = std::make_shared<ContentLibrary>();
+    auto errors = lib->addScene("S", "{\"objects\": [" + objects + "]}");
+    ASSERT_TRUE(errors.empty()) << errors[0].text();
+    lib->setBuildList({"S"});
+    w.setContent(lib);
+    ASSERT_TRUE(w.loadSceneNow("S"));
+}
+
+std::string NameOf(ObjectId id) {
+    auto* g = dynamic_cast<GameObject*>(ObjectRegistry::get(id));
+    return g ? g->name() : "(gone)";
+}
+
+void ExpectNear(Vec3 actual, Vec3 expected, const std::string& what) {
+    EXPECT_NEAR(Distance(actual, expected), 0, 1e-5)
+        << what << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
+}
+
+struct Expected {
+    const char* object;
+    PrimitiveMesh mesh;
+    uint32_t flags;
+    Vec3 position;  // m, world, of the mesh
+    Vec3 scale;
+    std::vector<float> weights = {};
+    const char* model = "";
+};
+
+struct ItemCase {
+    const char* name;
+    const char* objects;
+    std::vector<Expected> items;  // in drawing order
+};
+
+void PrintTo(const ItemCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr auto kBox = PrimitiveMesh::Box;
+constexpr auto kSphere = PrimitiveMesh::Sphere;
+constexpr auto kPlane = PrimitiveMesh::Plane;
+
+class DrawListItems : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(DrawListItems, AreWhatTheWorldShows) {
+    const ItemCase& c = GetParam();
+    World w;
+    Load(w, c.objects);
+    const DrawList list = ExtractDrawList(w);
+    ASSERT_EQ(list.items.size(), c.items.size());
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        const Expected& e = c.items[i];
+        SCOPED_TRACE("item " + std::to_string(i) + " (" + e.object + ")");
+        EXPECT_EQ(NameOf(item.object), e.object);
+        EXPECT_EQ(item.mesh, e.mesh);
+        EXPECT_EQ(item.model, e.model);
+        EXPECT_EQ(item.flags, e.flags);
+        const DrawPose p = item.pose();
+        ExpectNear(p.position, e.position, "position");
+        ExpectNear(p.scale, e.scale, "scale");
+        EXPECT_EQ(item.blendShapeWeights, e.weights);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawListItems,
+    ::testing::Values(
+        ItemCase{"MeshAtItsObjectsPose",
+                 R"({"name": "Crate", "position": [1, 2, 3], "scale": [2, 1, 1],
+                     "components": [{"type": "MeshRenderer"}]})",
+                 {{"Crate", kBox, 0, {1, 2, 3}, {2, 1, 1}}}},
+        ItemCase{"ChildInItsParentsSpace",
+                 R"({"name": "Shelf", "position": [0, 1, 0], "scale": [2, 2, 2], "children": [
+                       {"name": "Vase", "position": [1, 0, 0],
+                        "components": [{"type": "MeshRenderer", "mesh": "Sphere"}]}]})",
+                 {{"Vase", kSphere, 0, {2, 1, 0}, {2, 2, 2}}}},
+        ItemCase{"DisabledRendererIsNotDrawn",
+                 R"({"name": "Off", "components": [{"type": "MeshRenderer", "enabled": false}]})",
+                 {}},
+        ItemCase{"InactiveObjectIsNotDrawn",
+                 R"({"name": "Gone", "active": false, "components": [{"type": "MeshRenderer"}]})",
+                 {}},
+        ItemCase{"TranslucentSurface",
+                 R"({"name": "Glass", "components": [{"type": "MeshRenderer",
+                     "color": "#ffffff80"}]})",
+                 {{"Glass", kBox, kDrawTransparent, {0, 0, 0}, {1, 1, 1}}}},
+        // Level 3's goal on the lawn: a 10 m plane on a 3 m trigger covers the trigger's floor.
+        ItemCase{"PlaneOverItsTriggersFootprint",
+                 R"({"name": "Goal", "position": [6, 0, -10], "components": [
+                       {"type": "MeshRenderer", "mesh": "Plane"},
+                       {"type": "BoxCollider", "isTrigger": true, "center": [0, 1, 0],
+                        "size": [3, 2, 3]}]})",
+                 {{"Goal", kPlane, kDrawFlatMark, {6, 0, -10}, {0.3f, 1, 0.3f}}}},
+        ItemCase{"PlaneOnASolidBoxStaysAtItsObject",
+                 R"({"name": "Rug", "position": [0, 2, 0], "components": [
+                       {"type": "MeshRenderer", "mesh": "Plane"},
+                       {"type": "BoxCollider", "size": [3, 2, 3]}]})",
+                 {{"Rug", kPlane, kDrawFlatMark, {0, 2, 0}, {1, 1, 1}}}},
+        ItemCase{"PlaneOnADisabledTriggerStaysAtItsObject",
+                 R"({"name": "Spot", "components": [{"type": "MeshRenderer", "mesh": "Plane"},
+                       {"type": "BoxCollider", "isTrigger": true, "enabled": false,
+                        "size": [3, 2, 3]}]})",
+                 {{"Spot", kPlane, kDrawFlatMark, {0, 0, 0}, {1, 1, 1}}}},
+        ItemCase{"SolidBoxWithoutARendererStandsIn",
+                 R"({"name": "Wall", "position": [1, 0, 0], "rotation": [0, 90, 0],
+                     "components": [{"type": "BoxCollider", "center": [1, 1, 0],
+                                     "size": [4, 2, 6]}]})",
+                 {{"Wall", kBox, kDrawStandIn, {1, 1, -1}, {4, 2, 6}}}},
+        ItemCase{"TriggerBoxWithoutARendererIsNotDrawn",
+                 R"({"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true}]})",
+                 {}},
+        ItemCase{"DisabledSolidBoxIsNotDrawn",
+                 R"({"name": "Off", "components": [{"type": "BoxCollider", "enabled": false}]})",
+                 {}},
+        ItemCase{"SkinnedPrimitiveCarriesItsWeights",
+                 R"({"name": "Face", "position": [0, 1.7, 0], "components": [
+                       {"type": "SkinnedMeshRenderer", "mesh": "Sphere",
+                        "blendShapeNames": ["Blink", "Smile", "Frown"],
+                        "blendShapeWeights": [10, 150]}]})",
+                 {{"Face", kSphere, kDrawSkinned, {0, 1.7f, 0}, {1, 1, 1}, {10, 100, 0}}}},
+        ItemCase{"SkinnedModelIsNamed",
+                 R"({"name": "Face", "components": [{"type": "SkinnedMeshRenderer",
+                     "mesh": "MomFace", "blendShapeNames": ["Blink"]}]})",
+                 {{"Face", kBox, kDrawSkinned, {0, 0, 0}, {1, 1, 1}, {0}, "MomFace"}}},
+        // Mom's face only drives lip sync and expressions: no mesh, nothing drawn.
+        ItemCase{"SkinnedWithoutAMeshIsNotDrawn",
+                 R"({"name": "Face", "components": [{"type": "SkinnedMeshRenderer",
+                     "blendShapeNames": ["Blink"]}]})",
+                 {}},
+        ItemCase{"MeshesThenSkinnedThenStandIns",
+                 R"({"name": "Wall", "components": [{"type": "BoxCollider"}]},
+                    {"name": "Face", "components": [{"type": "SkinnedMeshRenderer",
+                       "mesh": "Box"}]},
+                    {"name": "Crate", "components": [{"type": "MeshRenderer"}]})",
+                 {{"Crate", kBox, 0, {0, 0, 0}, {1, 1, 1}},
+                  {"Face", kBox, kDrawSkinned, {0, 0, 0}, {1, 1, 1}},
+                  {"Wall", kBox, kDrawStandIn, {0, 0, 0}, {1, 1, 1}}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(DrawListSurface, IsTheRenderersMaterialNow) {
+    World w;
+    Load(w, R"({"name": "A", "components": [{"type": "MeshRenderer", "material": "Paint",
+                 "color": "#ff0000", "mainTexture": "Wood", "textureOffset": [0.25, 0.5, 0]}]},
+               {"name": "B", "components": [{"type": "MeshRenderer", "material": "Paint",
+                 "color": "#00ff00"}]},
+               {"name": "C", "components": [{"type": "MeshRenderer", "color": "#0000ff"}]})");
+    w.Find("C")->GetComponent<MeshRenderer>()->material().color = Color{1, 1, 0, 0.5f};
+    const DrawList list = ExtractDrawList(w);
+    ASSERT_EQ(list.items.size(), 3u);
+    EXPECT_EQ(list.items[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(list.items[0].texture, "Wood");
+    EXPECT_EQ(list.items[0].textureOffset, (UvOffset{0.25f, 0.5f}));
+    EXPECT_EQ(list.items[1].color, (Color{1, 0, 0, 1}))
+        << "the first to name a material defines it";
+    EXPECT_EQ(list.items[1].texture, "Wood");
+    EXPECT_EQ(list.items[2].color, (Color{1, 1, 0, 0.5f})) << "its own copy, changed in code";
+    EXPECT_EQ(list.items[2].flags, kDrawTransparent);
+}
+
+TEST(DrawListSkin, FollowsWeightsSetInCode) {
+    World w;
+    Load(w, R"({"name": "Face", "components": [{"type": "SkinnedMeshRenderer", "mesh": "Sphere",
+                 "blendShapeNames": ["Small", "Large"]}]})");
+    w.Find("Face")->GetComponent<SkinnedMeshRenderer>()->SetBlendShapeWeight(1, 80);
+    const DrawList list = ExtractDrawList(w);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].blendShapeWeights, (std::vector<float>{0, 80}));
+}
+
+// ---------------------------------------------------------------- views
+
+struct ViewCase {
+    const char* name;
+    const char* objects;
+    const char* main;   // the main view's object, "" for none
+    const char* inset;  // the inset view's object, "" for none
+};
+
+class DrawListViews : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(DrawListViews, AreTheMainCameraAndTheLastOther) {
+    const ViewCase& c = GetParam();
+    World w;
+    Load(w, c.objects);
+    const DrawList list = ExtractDrawList(w);
+    EXPECT_EQ(list.mainView ? NameOf(list.mainView->object) : "", c.main);
+    EXPECT_EQ(list.insetView ? NameOf(list.insetView->object) : "", c.inset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawListViews,
+    ::testing::Values(
+        ViewCase{"NoCamera", R"({"name": "Crate", "components": [{"type": "MeshRenderer"}]})", "",
+                 ""},
+        ViewCase{"MainOnly",
+                 R"({"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera"}]})",
+                 "Eye", ""},
+        ViewCase{"AnotherCameraIsTheInset",
+                 R"({"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                    {"name": "Reaction", "components": [{"type": "Camera"}]})",
+                 "Eye", "Reaction"},
+        ViewCase{"TheHighestDepthWins",
+                 R"({"name": "High", "components": [{"type": "Camera", "depth": 5}]},
+                    {"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                    {"name": "Low", "components": [{"type": "Camera", "depth": 1}]})",
+                 "Eye", "High"},
+        ViewCase{"ADisabledCameraIsNoInset",
+                 R"({"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                    {"name": "Off", "components": [{"type": "Camera", "enabled": false}]})",
+                 "Eye", ""},
+        ViewCase{"WithoutAMainCameraAnotherIsStillTheInset",
+                 R"({"name": "Side", "components": [{"type": "Camera"}]})", "", "Side"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(DrawListViews, CarryTheLens) {
+    World w;
+    Load(w, R"({"name": "Eye", "tag": "MainCamera", "position": [0, 3, -8],
+                 "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1,
+                                 "farClipPlane": 200, "backgroundColor": "#000000"}]})");
+    const DrawList list = ExtractDrawList(w);
+    ASSERT_TRUE(list.mainView);
+    EXPECT_FLOAT_EQ(list.mainView->fieldOfView, 55);
+    EXPECT_FLOAT_EQ(list.mainView->nearPlane, 0.1f);
+    EXPECT_FLOAT_EQ(list.mainView->farPlane, 200);
+    EXPECT_EQ(list.mainView->background, (Color{0, 0, 0, 1}));
+    ExpectNear(list.mainView->pose.position, {0, 3, -8}, "position");
+}
+
+}  // namespace
