@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "game/characters/DoorManual.h"
 #include "game/characters/VoiceOver.h"
@@ -80,6 +81,8 @@ PH_DEFINE_COMPONENT(ExploreLevelData) {
 // ---------------------------------------------------------------- LevelSpawner
 
 void LevelSpawner::Awake() {
+    // The level's furniture is part of the floor plan: the mesh is baked once it is built.
+    gameObject().world().subsystem<ph::NavMesh>().holdSceneBake();
     if (Constant::ReplayLevel > 0) {
         currentLevel = Constant::ReplayLevel;
         Constant::CurrLevel = Constant::ReplayLevel;
@@ -106,6 +109,11 @@ const std::vector<ph::TemplateRef>& LevelSpawner::episodeLevels() const {
 }
 
 bool LevelSpawner::instantiateLevel() {
+    // Baked from the house and the level together, whatever of the level got built.
+    struct BakeOnLeave {
+        ph::World& world;
+        ~BakeOnLeave() { world.subsystem<ph::NavMesh>().bake(); }
+    } bake{gameObject().world()};
     const auto& levels = episodeLevels();
     if (levels.empty()) {
         ph::Log::Error("LevelSpawner: episode " + std::to_string(Constant::CurrEP) +
