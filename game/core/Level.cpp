@@ -37,7 +37,8 @@ PH_DEFINE_COMPONENT(LevelData) {
         .field("MomlevelWayPoints", &LevelData::MomlevelWayPoints)
         .field("DadlevelWayPoints", &LevelData::DadlevelWayPoints)
         .field("selfTalkOnStart", &LevelData::selfTalkOnStart)
-        .field("selfTalkStartTime", &LevelData::selfTalkStartTime, 8.0f);
+        .field("selfTalkStartTime", &LevelData::selfTalkStartTime, 8.0f)
+        .field("house", &LevelData::house);
 }
 
 PH_DEFINE_COMPONENT(LevelSpawner) {
@@ -48,6 +49,7 @@ PH_DEFINE_COMPONENT(LevelSpawner) {
         .field("Dad", &LevelSpawner::Dad)
         .field("Player", &LevelSpawner::Player)
         .field("playerCam", &LevelSpawner::playerCam)
+        .field("house", &LevelSpawner::house)
         .field("momCatchClip", &LevelSpawner::momCatchClip)
         .field("dadCatchClip", &LevelSpawner::dadCatchClip)
         .field("momCatchClipVoice", &LevelSpawner::momCatchClipVoice)
@@ -135,6 +137,7 @@ bool LevelSpawner::instantiateLevel() {
         return false;
     }
     currentLevelObject = data;
+    useHouse(data->house);
     gameObject()
         .world()
         .trace()
@@ -144,6 +147,24 @@ bool LevelSpawner::instantiateLevel() {
         .str("template", levels[index].name);
     placePlayer();
     return true;
+}
+
+void LevelSpawner::useHouse(const ph::TemplateRef& wanted) {
+    ph::GameObject* standing = house.get();
+    if (wanted.name.empty() || (standing && standing->name() == wanted.name)) return;
+    ph::World& world = gameObject().world();
+    ph::GameObject* built = world.Instantiate(wanted);
+    if (!built) {
+        ph::Log::Error("LevelSpawner: the level's house '" + wanted.name +
+                       "' is not a template; the level stands in the house the scene holds");
+        return;
+    }
+    if (standing) {
+        // Gone at the end of the frame; switched off now so the bake leaves it out.
+        standing->SetActive(false);
+        world.Destroy(standing);
+    }
+    house = built;
 }
 
 void LevelSpawner::placePlayer() {
