@@ -78,7 +78,8 @@ class NavMesh : public WorldSubsystem {
 
     // Bakes from the static solid colliders active in the world (triggers, movable ones such as
     // doors, bodies and agents left out), with the settings of the scene's NavMeshSettings (or
-    // the defaults). Runs by itself after every scene load; false when there is nothing to bake.
+    // the defaults). Runs by itself after every scene load that is not held; false when there is
+    // nothing to bake.
     bool bake();
     // Skips the bake of the scene being loaded (called from an Awake while it builds): the mesh
     // is cleared instead, and whoever builds the rest of the scene later calls bake() itself.
