@@ -53,9 +53,11 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
         ->capture_default_str();
     app.add_option("--set", o.set,
                    "game-wide value set before start: Name=V (Constant.ReplayLevel=3)");
-    app.add_option("--dump-navmesh", o.navmeshPath,
-                   "after start-up, write the baked navigation mesh and the colliders it was "
-                   "baked from as Wavefront OBJ to FILE");
+    app.add_option(
+        "--dump-navmesh", o.navmeshPath,
+        "after start-up (after the first frame when the scene bakes once its level is built), "
+        "write the baked navigation mesh and the colliders it was baked from as "
+        "Wavefront OBJ to FILE");
     app.add_flag("--check-content", o.checkContent,
                  "check the content (--content) instead of running: every method bound by name, "
                  "reference, named asset, desktop key, tag and layer, and each level's end "
@@ -325,23 +327,30 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
                 world.loadSceneNow(start.scene);
             }
         }
-        if (code == kOk && !o.navmeshPath.empty()) {
+        // The mesh to dump: a scene that builds a level holds its bake until the level stands, in
+        // its first frame, so then the dump follows that frame (the run steps one if it has none).
+        bool navmeshPending = code == kOk && !o.navmeshPath.empty();
+        const auto dumpNavmesh = [&] {
+            navmeshPending = false;
             auto& nav = world.subsystem<ph::NavMesh>();
             if (!nav.isBaked()) nav.bake();
             if (!nav.DumpObj(o.navmeshPath)) {
                 err << "prankhouse-sim: --dump-navmesh: cannot write '" << o.navmeshPath << "'\n";
                 code = kBadInput;
             }
-        }
+        };
+        if (navmeshPending && world.subsystem<ph::NavMesh>().isBaked()) dumpNavmesh();
         if (code == kOk) {
             auto& clock = static_cast<ph::ManualClock&>(world.clock());
             const std::function<void()> frame = [&] {
                 clock.advance(o.frameTime);
                 world.step(o.frameTime);
+                if (navmeshPending) dumpNavmesh();
             };
             if (scenario) code = RunScenario(world, *scenario, frame, err);
             const auto frames = static_cast<long>(std::ceil(o.seconds / o.frameTime - 1e-9));
             for (long f = 0; f < frames && code == kOk; ++f) frame();
+            if (navmeshPending && code == kOk) frame();
             if (std::ostream* s = dump.stream()) WriteState(*s, DumpState(world));
         }
         // Settings the store is still holding (a locked or read-only file) get a last chance;

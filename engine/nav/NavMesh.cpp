@@ -113,6 +113,7 @@ struct NavMesh::Impl {
     uint64_t version = 0;
     std::vector<NavMeshAgent*> agents;
     CallbackToken sceneLoaded;
+    bool sceneBakeHeld = false;  // the scene's own builder bakes once it has built the rest
 
     ~Impl() { release(); }
     void release() {
@@ -154,6 +155,13 @@ struct NavMesh::Impl {
 
 NavMesh::NavMesh(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
     impl_->sceneLoaded = world.onSceneLoaded.add([this](const std::string&) {
+        if (impl_->sceneBakeHeld) {
+            // The scene builds more in its first frame (a level) and bakes once that stands;
+            // until then the last scene's mesh must not answer for this one.
+            impl_->sceneBakeHeld = false;
+            clear();
+            return;
+        }
         // A scene without static geometry (a menu) simply has no mesh: nothing to report.
         bake();
     });
@@ -198,7 +206,12 @@ void NavMesh::clear() {
     ++impl_->version;
 }
 
+void NavMesh::holdSceneBake() {
+    impl_->sceneBakeHeld = true;
+}
+
 bool NavMesh::bake() {
+    impl_->sceneBakeHeld = false;
     std::vector<Vec3> vertices;
     std::vector<int> indices;
     for (Collider* c : world_.FindObjectsOfType<Collider>()) {

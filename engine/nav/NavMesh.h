@@ -1,6 +1,7 @@
 // The navigation mesh of a world: baked from the scene's static solid colliders when a scene
-// loads (or on demand), cached on disk by a hash of its input, and queried for paths and nearest
-// points. NavMeshSettings is the scene component that carries the bake settings.
+// loads (or, when the scene holds that bake, once it has built the rest; or on demand), cached on
+// disk by a hash of its input, and queried for paths and nearest points. NavMeshSettings is the
+// scene component that carries the bake settings.
 #pragma once
 
 #include <cstdint>
@@ -77,8 +78,13 @@ class NavMesh : public WorldSubsystem {
 
     // Bakes from the static solid colliders active in the world (triggers, movable ones such as
     // doors, bodies and agents left out), with the settings of the scene's NavMeshSettings (or
-    // the defaults). Runs by itself after every scene load; false when there is nothing to bake.
+    // the defaults). Runs by itself after every scene load that is not held; false when there is
+    // nothing to bake.
     bool bake();
+    // Skips the bake of the scene being loaded (called from an Awake while it builds): the mesh
+    // is cleared instead, and whoever builds the rest of the scene later calls bake() itself.
+    // Any bake, or the next scene load, ends the hold.
+    void holdSceneBake();
     // Bakes from world-space triangles (three indices per triangle).
     bool bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
               const NavBuildSettings& settings = {});

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "game/characters/DoorManual.h"
 #include "game/characters/VoiceOver.h"
@@ -36,7 +37,8 @@ PH_DEFINE_COMPONENT(LevelData) {
         .field("MomlevelWayPoints", &LevelData::MomlevelWayPoints)
         .field("DadlevelWayPoints", &LevelData::DadlevelWayPoints)
         .field("selfTalkOnStart", &LevelData::selfTalkOnStart)
-        .field("selfTalkStartTime", &LevelData::selfTalkStartTime, 8.0f);
+        .field("selfTalkStartTime", &LevelData::selfTalkStartTime, 8.0f)
+        .field("house", &LevelData::house);
 }
 
 PH_DEFINE_COMPONENT(LevelSpawner) {
@@ -47,6 +49,7 @@ PH_DEFINE_COMPONENT(LevelSpawner) {
         .field("Dad", &LevelSpawner::Dad)
         .field("Player", &LevelSpawner::Player)
         .field("playerCam", &LevelSpawner::playerCam)
+        .field("house", &LevelSpawner::house)
         .field("momCatchClip", &LevelSpawner::momCatchClip)
         .field("dadCatchClip", &LevelSpawner::dadCatchClip)
         .field("momCatchClipVoice", &LevelSpawner::momCatchClipVoice)
@@ -80,6 +83,8 @@ PH_DEFINE_COMPONENT(ExploreLevelData) {
 // ---------------------------------------------------------------- LevelSpawner
 
 void LevelSpawner::Awake() {
+    // The level's furniture is part of the floor plan: the mesh is baked once it is built.
+    gameObject().world().subsystem<ph::NavMesh>().holdSceneBake();
     if (Constant::ReplayLevel > 0) {
         currentLevel = Constant::ReplayLevel;
         Constant::CurrLevel = Constant::ReplayLevel;
@@ -106,6 +111,11 @@ const std::vector<ph::TemplateRef>& LevelSpawner::episodeLevels() const {
 }
 
 bool LevelSpawner::instantiateLevel() {
+    // Baked from the house and the level together, whatever of the level got built.
+    struct BakeOnLeave {
+        ph::World& world;
+        ~BakeOnLeave() { world.subsystem<ph::NavMesh>().bake(); }
+    } bake{gameObject().world()};
     const auto& levels = episodeLevels();
     if (levels.empty()) {
         ph::Log::Error("LevelSpawner: episode " + std::to_string(Constant::CurrEP) +
@@ -127,6 +137,7 @@ bool LevelSpawner::instantiateLevel() {
         return false;
     }
     currentLevelObject = data;
+    useHouse(data->house);
     gameObject()
         .world()
         .trace()
@@ -136,6 +147,24 @@ bool LevelSpawner::instantiateLevel() {
         .str("template", levels[index].name);
     placePlayer();
     return true;
+}
+
+void LevelSpawner::useHouse(const ph::TemplateRef& wanted) {
+    ph::GameObject* standing = house.get();
+    if (wanted.name.empty() || (standing && standing->name() == wanted.name)) return;
+    ph::World& world = gameObject().world();
+    ph::GameObject* built = world.Instantiate(wanted);
+    if (!built) {
+        ph::Log::Error("LevelSpawner: the level's house '" + wanted.name +
+                       "' is not a template; the level stands in the house the scene holds");
+        return;
+    }
+    if (standing) {
+        // Gone at the end of the frame; switched off now so the bake leaves it out.
+        standing->SetActive(false);
+        world.Destroy(standing);
+    }
+    house = built;
 }
 
 void LevelSpawner::placePlayer() {

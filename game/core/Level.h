@@ -34,6 +34,9 @@ class LevelData : public ph::Behaviour {
     std::vector<ph::Ref<WayPoint>> DadlevelWayPoints;
     ph::Ref<ph::AudioSource> selfTalkOnStart;  // the child's opening line; may be empty
     float selfTalkStartTime = 8;               // s from the build to the line
+    // The house the level is played in; empty: the one the scene holds. Its object is known by
+    // its name, which is the template's.
+    ph::TemplateRef house;
 };
 
 class LevelSpawner : public ph::Behaviour {
@@ -46,6 +49,7 @@ class LevelSpawner : public ph::Behaviour {
     ph::Ref<ph::GameObject> Dad;
     ph::Ref<ph::GameObject> Player;
     ph::Ref<ph::GameObject> playerCam;
+    ph::Ref<ph::GameObject> house;  // the house standing now: the scene's, or the level's own
     std::vector<std::string> momCatchClip;  // non-empty: Mom gets a caught voice-over
     std::vector<std::string> dadCatchClip;  // Dad's caught lines; one is chosen per level
     std::vector<ph::Ref<VoiceOver>> momCatchClipVoice;
@@ -65,6 +69,8 @@ class LevelSpawner : public ph::Behaviour {
     // Builds the template of `currentLevel`, placing the player and his camera rig; false when
     // the episode has no level to build.
     bool instantiateLevel();
+    // Puts up the house the level names in place of the one standing, unless it is that one.
+    void useHouse(const ph::TemplateRef& wanted);
     void placePlayer();
     void sendStart();
 };

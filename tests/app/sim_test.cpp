@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -340,6 +341,82 @@ TEST_F(Sim, DumpNavmeshWritesTheMeshAndItsColliders) {
     ASSERT_NE(colliders, std::string::npos);
     EXPECT_NE(text.find("\nf ", navmesh), std::string::npos) << "the floor gives walkable polygons";
     EXPECT_NE(text.find("\nf ", colliders), std::string::npos);
+}
+
+// The walkable polygons of a dumped mesh at floor height, as xz outlines.
+std::vector<std::vector<std::pair<float, float>>> FloorPolygons(const std::string& obj) {
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<std::vector<std::pair<float, float>>> polygons;
+    std::istringstream in(obj);
+    std::string line, group;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string tag;
+        words >> tag;
+        if (tag == "g") {
+            words >> group;
+        } else if (tag == "v") {
+            std::array<float, 3> v{};
+            words >> v[0] >> v[1] >> v[2];
+            vertices.push_back(v);
+        } else if (tag == "f" && group == "navmesh") {
+            std::vector<std::pair<float, float>> outline;
+            bool floor = true;
+            for (size_t index = 0; words >> index;) {
+                const auto& v = vertices.at(index - 1);
+                floor = floor && v[1] < 0.5f;  // m: a seat top stands higher
+                outline.emplace_back(v[0], v[2]);
+            }
+            if (floor) polygons.push_back(outline);
+        }
+    }
+    return polygons;
+}
+
+// Whether (x, z) lies inside a convex outline, wound either way.
+bool Covers(const std::vector<std::pair<float, float>>& outline, float x, float z) {
+    bool left = false, right = false;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const auto [ax, az] = outline[i];
+        const auto [bx, bz] = outline[(i + 1) % outline.size()];
+        const float cross = (bx - ax) * (z - az) - (bz - az) * (x - ax);
+        left = left || cross > 0;
+        right = right || cross < 0;
+    }
+    return !(left && right);
+}
+
+struct Footprint {
+    const char* name;
+    float x, z, halfX, halfZ;  // m, the object's floor box in level 5
+};
+
+TEST_F(Sim, LevelFiveFurnitureIsCutOutOfTheMesh) {
+    fs::path obj = dir_ / "level5.obj";
+    SimRun r = run("--level 1:5 --dump-navmesh " + obj.string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto polygons = FloorPolygons(Slurp(obj));
+    const auto covered = [&](float x, float z) {
+        return std::any_of(polygons.begin(), polygons.end(),
+                           [&](const auto& p) { return Covers(p, x, z); });
+    };
+    // Where Dad starts is open floor: the mesh was read and is there.
+    ASSERT_TRUE(covered(-5.0f, -1.0f)) << "no floor polygon at Dad's start";
+    const Footprint furniture[] = {
+        {"DiningChair", -5.0f, 1.9f, 0.25f, 0.25f},
+        {"Throne", -6.8f, 3.0f, 0.4f, 0.4f},
+    };
+    for (const Footprint& f : furniture) {
+        const float inset = 0.05f;  // m, clear of the outline's rounding
+        const float dx = f.halfX - inset, dz = f.halfZ - inset;
+        const std::pair<float, float> points[] = {{f.x, f.z},
+                                                  {f.x - dx, f.z - dz},
+                                                  {f.x + dx, f.z - dz},
+                                                  {f.x - dx, f.z + dz},
+                                                  {f.x + dx, f.z + dz}};
+        for (const auto& [x, z] : points)
+            EXPECT_FALSE(covered(x, z)) << f.name << ": floor polygon at " << x << ", " << z;
+    }
 }
 
 TEST_F(Sim, HelpDescribesTheOptions) {

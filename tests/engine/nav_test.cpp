@@ -625,6 +625,43 @@ TEST(NavBake, SettingsComeFromDataAndBadValuesFallBackToDefaults) {
     EXPECT_TRUE(TraceHas(w, {"Nav: NavMeshSettings.cellSize", "\"level\":\"error\""}));
 }
 
+// A held scene bake: what stands after each step of loads, holds and bakes.
+struct HoldCase {
+    const char* name;
+    const char* steps;  // h: hold, l: load the scene, b: bake
+    bool baked;         // a mesh after the last step
+};
+constexpr HoldCase kHoldCases[] = {
+    {"ALoadBakes", "l", true},
+    {"AHeldLoadDropsTheLastMesh", "lhl", false},
+    {"TheBuilderBakesAfterAHeldLoad", "hlb", true},
+    {"TheHoldLastsOneLoad", "hll", true},
+    {"ABakeEndsTheHold", "hbl", true},
+};
+
+class SceneBakeHold : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(SceneBakeHold, SkipsOneLoadsBakeUntilTheBuilderBakes) {
+    World w;
+    NavMesh& mesh = w.subsystem<NavMesh>();
+    auto lib = std::make_shared<ContentLibrary>();
+    ASSERT_TRUE(lib->addScene("S", R"({"objects": [{"name": "Floor", "position": [0, -0.1, 0],
+        "scale": [6, 0.2, 6], "components": [{"type": "BoxCollider"}]}]})")
+                    .empty());
+    lib->setBuildList({"S"});
+    w.setContent(lib);
+    for (const char* step = GetParam().steps; *step; ++step) {
+        if (*step == 'h') mesh.holdSceneBake();
+        if (*step == 'l') {
+            ASSERT_TRUE(w.loadSceneNow("S"));
+        }
+        if (*step == 'b') mesh.bake();
+    }
+    EXPECT_EQ(mesh.isBaked(), GetParam().baked);
+}
+INSTANTIATE_TEST_SUITE_P(Nav, SceneBakeHold, ::testing::ValuesIn(kHoldCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(NavBake, DumpWritesBothGroupsAsObj) {
     World w;
     NavMesh& mesh = w.subsystem<NavMesh>();

@@ -1,9 +1,11 @@
 // Level building: which template a gameplay load builds, where the player and the adults go, the
 // start cinematic's hand-over, the doors of the first levels, checkpoints and the end point.
+#include <cmath>
 #include <functional>
 
 #include "GameFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMesh.h"
 #include "game/characters/DoorManual.h"
 #include "game/characters/WayPoint.h"
 #include "game/core/GameParts.h"
@@ -152,6 +154,97 @@ TEST_F(Levels, AnEpisodeWithoutLevelsBuildsNothingAndSaysSo) {
     EXPECT_EQ(built(), "");
     EXPECT_EQ(count({"\"level\":\"error\"", "episode 3 has no levels"}), 1);
     EXPECT_EQ(count({"\"kind\":\"progression\""}), 0);
+}
+
+// ---------------------------------------------------------------- the house and the mesh
+
+// A house: a 10 m square floor centred on x = `x`.
+std::string HouseJson(const std::string& name, int x) {
+    return R"({"name": ")" + name + R"(", "children": [{"name": "Floor", "position": [)" +
+           std::to_string(x) +
+           R"(, -0.1, 0], "scale": [10, 0.2, 10], "components": [{"type": "BoxCollider"}]}]})";
+}
+
+// The scene holds HouseA (floor around x = 0); a level "L" names `house` and puts a 1 m chair
+// 0.9 m high at the origin.
+constexpr const char* kHouseScene = R"({"objects": [
+  {"name": "HouseA", "children": [{"name": "Floor", "position": [0, -0.1, 0],
+     "scale": [10, 0.2, 10], "components": [{"type": "BoxCollider"}]}]},
+  {"name": "Registry", "components": [{"type": "LevelSpawner", "levelEp1": ["L"],
+     "house": {"ref": "HouseA"}}]}
+]})";
+
+class LevelHouse : public Levels {
+  protected:
+    void build(const std::string& house) {
+        addTemplate("HouseB", HouseJson("HouseB", 20));
+        addTemplate("L", R"({"name": "L", "components": [{"type": "LevelData",
+            "PlayerStartPosition": {"ref": "L/Start"})" +
+                             (house.empty() ? "" : R"(, "house": ")" + house + "\"") + R"(}],
+          "children": [{"name": "Start", "position": [-3, 0, 0]},
+            {"name": "Chair", "position": [0, 0.45, 0], "scale": [1, 0.9, 1],
+             "components": [{"type": "BoxCollider"}]}]})");
+        load(kHouseScene);
+        run(gametest::kFrame);
+    }
+    bool walkable(float x, float z) {
+        // A polygon's box may reach over the spot while the polygon itself does not.
+        ph::Vec3 hit;
+        return w.subsystem<ph::NavMesh>().nearestPoint({x, 0, z}, {0.05f, 0.2f, 0.05f}, hit) &&
+               std::abs(hit.x - x) < 0.01f && std::abs(hit.z - z) < 0.01f;
+    }
+};
+
+struct HouseCase {
+    const char* name;
+    const char* house;     // what the level names
+    const char* standing;  // the spawner's house after the build
+    bool floorAt0, floorAt20;
+    int errors;
+};
+
+class LevelHouses : public LevelHouse, public ::testing::WithParamInterface<HouseCase> {};
+
+TEST_P(LevelHouses, TheLevelIsPlayedInTheHouseItNames) {
+    const HouseCase& c = GetParam();
+    build(c.house);
+    ph::GameObject* standing = spawner()->house.get();
+    ASSERT_NE(standing, nullptr);
+    EXPECT_EQ(standing->name(), c.standing);
+    EXPECT_TRUE(standing->activeInHierarchy());
+    EXPECT_EQ(walkable(-3, 3), c.floorAt0);
+    EXPECT_EQ(walkable(20, 3), c.floorAt20);
+    EXPECT_EQ(count({"the level's house"}), c.errors);
+    run(gametest::kFrame);  // the house left behind is gone at the end of the frame
+    int houses = 0;
+    for (const auto& g : w.allObjects())
+        if (g->name().rfind("House", 0) == 0 && !g->isDestroyPending()) ++houses;
+    EXPECT_EQ(houses, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Level, LevelHouses,
+    ::testing::Values(HouseCase{"NoneNamedKeepsTheScenes", "", "HouseA", true, false, 0},
+                      HouseCase{"TheScenesOwnIsKept", "HouseA", "HouseA", true, false, 0},
+                      HouseCase{"AnotherIsPutUpInItsPlace", "HouseB", "HouseB", false, true, 0},
+                      HouseCase{"AnUnknownOneLeavesTheScenes", "Nowhere", "HouseA", true, false,
+                                1}),
+    gametest::CaseName());
+
+TEST_F(LevelHouse, TheMeshIsCutAroundTheLevelsFurniture) {
+    build("HouseA");
+    EXPECT_TRUE(walkable(-3, 0));
+    EXPECT_FALSE(walkable(0, 0)) << "the chair stands on walkable floor";
+    // A walk straight across the chair's spot goes around it instead.
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(w.subsystem<ph::NavMesh>().CalculatePath({-3, 0, 0}, {3, 0, 0}, corners));
+    ASSERT_GE(corners.size(), 3u) << "a straight walk through the chair";
+    for (size_t i = 0; i + 1 < corners.size(); ++i)
+        for (int k = 0; k <= 20; ++k) {
+            const Vec3 p = corners[i] + (corners[i + 1] - corners[i]) * (float(k) / 20);
+            EXPECT_FALSE(std::abs(p.x) < 0.5f && std::abs(p.z) < 0.5f)
+                << "leg " << i << " crosses the chair at " << p.x << ", " << p.z;
+        }
 }
 
 // ---------------------------------------------------------------- placing and switching on

@@ -1,6 +1,6 @@
 // Each level of the gameplay scene's LevelSpawner, built as the menu starts it (game::StartLevel
-// and one frame, so the spawner's Start builds the level and places the player), the navigation
-// mesh baked again with the level in the house, and every end condition (an end trigger, a final
+// and one frame, so the spawner's Start builds the level in its house, places the player and
+// bakes the navigation mesh from both), and every end condition (an end trigger, a final
 // item, a reaction, a checkpoint set) walked to on that mesh from the player's start. A goal is
 // reachable when the walk ends where the body that sets it off (the player; the adult for a
 // reaction) overlaps its trigger volume.
@@ -220,7 +220,7 @@ void CheckLevel(CheckContext& ctx, int episode, int level, const std::string& na
     std::vector<std::string> logged;  // outlives the world, whose teardown may still log
     ph::World world;
     world.setContent(ctx.library());
-    // Every level is built into the same house: its mesh is baked once for them all.
+    // Levels that bring nothing solid bake the same input as each other: built once for them all.
     world.subsystem<ph::NavMesh>().setTileCache(baked);
     ph::Log::SetSink([&](ph::LogLevel l, std::string_view text) {
         if (l == ph::LogLevel::Error) logged.emplace_back(text);
@@ -265,8 +265,8 @@ void CheckLevel(CheckContext& ctx, int episode, int level, const std::string& na
                        " switches no adult on (shouldMomEnableInLevel, shouldDadEnableInLevel)");
 
     auto& nav = world.subsystem<ph::NavMesh>();
-    if (!nav.bake()) {
-        ctx.report(file, name, "", "nothing to bake a navigation mesh from in level " + where);
+    if (!nav.isBaked()) {
+        ctx.report(file, name, "", "no navigation mesh once level " + where + " is built");
         return;
     }
     const ph::Vec3 start = startObject->transform().position();
