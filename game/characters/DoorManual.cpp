@@ -3,6 +3,7 @@
 
 #include "engine/tween/Tween.h"
 #include "game/core/Constant.h"
+#include "game/core/GameHelpers.h"
 #include "game/core/GameParts.h"
 #include "game/core/PreferenceManager.h"
 #include "game/player/Controller3DExample.h"
@@ -103,7 +104,8 @@ void DoorManual::OpenDoor(bool openedWithKey) {
     if (Constant::CurrLevel == 1) {
         PreferenceManager::setDoorUnlockTutorial(1);
         if (player)
-            if (auto* mover = player->GetComponent<Controller3DExample>()) mover->movementSpeed = 3;
+            if (auto* mover = player->GetComponent<Controller3DExample>())
+                mover->movementSpeed = kWalkSpeed;
     }
     if (isFridge) {
         rotateLeaf(doorPivot, {0, 0, -90}, 1);

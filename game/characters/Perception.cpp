@@ -1,6 +1,7 @@
 // The adults' sight (a ray every 0.4 s while the player is in the sight volume), the alert relay
 // to the adult controller, and the small perception helpers.
 #include "game/characters/Perception.h"
+#include "game/core/GameHelpers.h"
 
 #include <cmath>
 #include <limits>
@@ -20,10 +21,6 @@ namespace {
 AlertComponent* TaggedAlert(ph::World& world) {
     ph::GameObject* g = world.FindWithTag("alert");
     return g ? g->GetComponent<AlertComponent>() : nullptr;
-}
-
-void SetActive(const ph::Ref<ph::GameObject>& object, bool on) {
-    if (ph::GameObject* g = object.get()) g->SetActive(on);
 }
 
 bool IsPlayer(const ph::RaycastHit& hit) {
@@ -86,7 +83,7 @@ void AlertComponent::Alert(ph::GameObject* target) {
         // Being seen by this adult is being caught: the player freezes where he stands.
         if (ph::GameObject* cam = world.FindWithTag("MainCamera"))
             if (auto* animator = cam->GetComponent<ph::Animator>()) animator->speed = 0;
-        HUD* hud = References::Instance ? References::Instance->Hud() : HUD::Instance.get();
+        HUD* hud = TheHud();
         if (hud) hud->DisablePlayerControls();
         if (ph::GameObject* p = world.FindWithTag(Constant::TAG::PLAYER))
             if (auto* source = p->GetComponent<ph::AudioSource>()) source->volume = 0;

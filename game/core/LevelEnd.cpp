@@ -1,5 +1,6 @@
 // The level end triggers and the area exit.
 #include "game/core/LevelEnd.h"
+#include "game/core/GameHelpers.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -10,15 +11,9 @@
 
 namespace {
 
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
-
 // The win through the registry's HUD (the scene's first HUD); logged when there is none.
 void WinLevel(const ph::Component& from) {
-    HUD* hud = nullptr;
-    if (References* refs = References::Instance.get()) hud = refs->Hud();
-    if (!hud) hud = HUD::Instance.get();
+    HUD* hud = TheHud();
     if (!hud) {
         ph::Log::Warning(from.gameObject().path() + ": no HUD to win the level");
         return;

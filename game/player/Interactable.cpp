@@ -1,6 +1,7 @@
 // Interactable's offer of the button and its collection, the item variants, the flying icon and
 // the small collection helpers.
 #include "game/player/Interactable.h"
+#include "game/core/GameHelpers.h"
 
 #include <algorithm>
 
@@ -22,14 +23,6 @@ using Vellum::InventorySystem::Inventory;
 using Vellum::InventorySystem::InventorySlot;
 using Vellum::InventorySystem::Item;
 using Vellum::InventorySystem::ItemType;
-
-namespace {
-
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- Interactable
 
@@ -79,9 +72,7 @@ ph::Component* Interactable::mHint() {
 }
 
 HUD* Interactable::Hud() const {
-    if (References* refs = References::Instance.get())
-        if (HUD* hud = refs->Hud()) return hud;
-    return HUD::Instance.get();
+    return TheHud();
 }
 
 GameManager* Interactable::gameManager() const {

@@ -1,5 +1,6 @@
 // The inventory, its items, the panel's slots, the icon drag and the falling drop.
 #include "game/player/Inventory.h"
+#include "game/core/GameHelpers.h"
 
 #include <algorithm>
 #include <string>
@@ -74,10 +75,6 @@ constexpr NamedType kTypeNames[] = {
     {ItemType::ATVKey, "ATVKey"},
     {ItemType::PatrolCane, "PatrolCane"},
 };
-
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 PH_DEFINE_COMPONENT(Sprint) {
     c.field("waitTime", &Sprint::waitTime, 5.0f)
         .field("runningSpeed", &Sprint::runningSpeed, 10.0f)
-        .field("walkingSpeed", &Sprint::walkingSpeed, 3.0f)
+        .field("walkingSpeed", &Sprint::walkingSpeed, kWalkSpeed)
         .field("onSprint", &Sprint::onSprint, false)
         .field("controller", &Sprint::controller)
         .field("eneryFiller", &Sprint::eneryFiller)
@@ -68,7 +68,7 @@ void Sprint::onUp() {
     setOwnAudio(false);
     if (Controller3DExample* mover = controller.get()) {
         mover->isSprint = false;
-        mover->movementSpeed = 3;
+        mover->movementSpeed = kWalkSpeed;
     }
 }
 

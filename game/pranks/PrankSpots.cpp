@@ -1,6 +1,7 @@
 // The prank spots: offer, guided approach and placement of the ChairWithPin family, the tool
 // spot, the bottle mixing and the small prank helpers.
 #include "game/pranks/PrankSpots.h"
+#include "game/core/GameHelpers.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -21,10 +22,6 @@ using Vellum::InventorySystem::ItemType;
 
 namespace {
 
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
-
 // The inventory holds an item of this kind (through the game manager when there is one).
 bool Holds(int itemId) {
     if (GameManager* gm = GameManager::Instance.get()) return gm->hasKey(itemId, true);
@@ -36,12 +33,6 @@ bool Holds(int itemId) {
 void TurnToward(ph::GameObject& object, ph::Vec3 target, float seconds) {
     const ph::Quat look = ph::Quat::LookRotation(target - object.transform().position());
     ph::Tween::RotateTo(object, ph::TweenArgs().rotation(look.eulerAngles()).time(seconds));
-}
-
-HUD* TheHud() {
-    if (References* refs = References::Instance.get())
-        if (HUD* hud = refs->Hud()) return hud;
-    return HUD::Instance.get();
 }
 
 }  // namespace
@@ -392,7 +383,7 @@ void ToolPlacer::onCollection() {
     }
     ph::GameObject* body = gameObject().world().FindWithTag(Constant::TAG::PLAYER);
     if (Controller3DExample* mover = body ? body->GetComponent<Controller3DExample>() : nullptr)
-        mover->movementSpeed = ChairWithPin::kWalkSpeed;
+        mover->movementSpeed = kWalkSpeed;
     isToolPlaced = !canPlaceMultipleTime;
     SetActive(interactionBtn, false);
     if (ph::GameObject* btn = interactionBtn.get())

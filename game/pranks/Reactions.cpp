@@ -1,6 +1,7 @@
 // The adults' reactions to placed pranks: their timed steps, the adult's animation states and
 // the win of the level through the HUD.
 #include "game/pranks/Reactions.h"
+#include "game/core/GameHelpers.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -14,10 +15,6 @@
 #include "game/ui/HUD.h"
 
 namespace {
-
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
 
 void Play(const ph::Ref<ph::AudioSource>& source) {
     if (ph::AudioSource* s = source.get()) s->Play();
