@@ -25,10 +25,8 @@ PH_DEFINE_COMPONENT(Image) {
 
 void Image::declareFields(ClassBuilder<Image>& c) {
     c.field("sprite", &Image::sprite)
-        .enumField("imageType", &Image::imageType, ImageType::Simple,
-                   {"Simple", "Sliced", "Tiled", "Filled"})
-        .enumField("fillMethod", &Image::fillMethod, FillMethod::Horizontal,
-                   {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"})
+        .enumField("imageType", &Image::imageType, ImageType::Simple, ImageTypeNames())
+        .enumField("fillMethod", &Image::fillMethod, FillMethod::Horizontal, FillMethodNames())
         .field("fillOrigin", &Image::fillOrigin, 0)
         .field("fillClockwise", &Image::fillClockwise, true)
         .field("fillAmount", &Image::fillAmount_, 1.0f);
@@ -37,11 +35,31 @@ void Image::declareFields(ClassBuilder<Image>& c) {
 PH_DEFINE_COMPONENT(Text) {
     c.field("text", &Text::text)
         .field("fontSize", &Text::fontSize, 14)
-        .enumField("fontStyle", &Text::fontStyle, FontStyle::Normal,
-                   {"Normal", "Bold", "Italic", "BoldAndItalic"})
-        .enumField("alignment", &Text::alignment, TextAnchor::UpperLeft,
-                   {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"});
+        .enumField("fontStyle", &Text::fontStyle, FontStyle::Normal, FontStyleNames())
+        .enumField("alignment", &Text::alignment, TextAnchor::UpperLeft, TextAnchorNames());
+}
+
+const std::vector<std::string>& ImageTypeNames() {
+    static const std::vector<std::string> names{"Simple", "Sliced", "Tiled", "Filled"};
+    return names;
+}
+
+const std::vector<std::string>& FillMethodNames() {
+    static const std::vector<std::string> names{"Horizontal", "Vertical", "Radial90", "Radial180",
+                                                "Radial360"};
+    return names;
+}
+
+const std::vector<std::string>& FontStyleNames() {
+    static const std::vector<std::string> names{"Normal", "Bold", "Italic", "BoldAndItalic"};
+    return names;
+}
+
+const std::vector<std::string>& TextAnchorNames() {
+    static const std::vector<std::string> names{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                "LowerLeft",  "LowerCenter",  "LowerRight"};
+    return names;
 }
 
 float Image::fillAmount() const {

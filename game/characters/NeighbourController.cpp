@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
@@ -22,16 +23,15 @@
 #include "game/player/SecondaryCam.h"
 #include "game/ui/HUD.h"
 
-namespace {
-
 const std::vector<std::string>& AIStateNames() {
     static const std::vector<std::string> names = {"Default", "Chasing", "Caught", "Distracted"};
     return names;
 }
 
+namespace {
+
 const char* AIStateName(AIState state) {
-    const auto i = static_cast<size_t>(state);
-    return i < AIStateNames().size() ? AIStateNames()[i].c_str() : "?";
+    return ph::EnumName(AIStateNames(), state);
 }
 
 // A moment within the adult's AI state (alert, giving up, distracted): the state it stays in is
