@@ -14,10 +14,9 @@ const std::vector<std::string>& DirectorWrapModeNames() {
 }
 
 PH_DEFINE_COMPONENT(PlayableDirector) {
-    c.field("timeline", &PlayableDirector::timeline, std::string())
-        .field("playOnAwake", &PlayableDirector::playOnAwake, true)
-        .enumField("wrapMode", &PlayableDirector::wrapMode, DirectorWrapMode::None,
-                   DirectorWrapModeNames())
+    c.field("timeline", &PlayableDirector::timeline)
+        .field("playOnAwake", &PlayableDirector::playOnAwake)
+        .enumField("wrapMode", &PlayableDirector::wrapMode, DirectorWrapModeNames())
         .field("bindings", &PlayableDirector::bindings)
         .method("Pause", &PlayableDirector::Pause)
         .method("Stop", &PlayableDirector::Stop);

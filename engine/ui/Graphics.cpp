@@ -15,8 +15,7 @@ float ClampFill(float v) {
 }  // namespace
 
 PH_DEFINE_COMPONENT(Graphic) {
-    c.field("color", &Graphic::color, Color{})
-        .field("raycastTarget", &Graphic::raycastTarget, true);
+    c.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
 }
 
 PH_DEFINE_COMPONENT(Image) {
@@ -25,18 +24,18 @@ PH_DEFINE_COMPONENT(Image) {
 
 void Image::declareFields(ClassBuilder<Image>& c) {
     c.field("sprite", &Image::sprite)
-        .enumField("imageType", &Image::imageType, ImageType::Simple, ImageTypeNames())
-        .enumField("fillMethod", &Image::fillMethod, FillMethod::Horizontal, FillMethodNames())
-        .field("fillOrigin", &Image::fillOrigin, 0)
-        .field("fillClockwise", &Image::fillClockwise, true)
-        .field("fillAmount", &Image::fillAmount_, 1.0f);
+        .enumField("imageType", &Image::imageType, ImageTypeNames())
+        .enumField("fillMethod", &Image::fillMethod, FillMethodNames())
+        .field("fillOrigin", &Image::fillOrigin)
+        .field("fillClockwise", &Image::fillClockwise)
+        .field("fillAmount", &Image::fillAmount_);
 }
 
 PH_DEFINE_COMPONENT(Text) {
     c.field("text", &Text::text)
-        .field("fontSize", &Text::fontSize, 14)
-        .enumField("fontStyle", &Text::fontStyle, FontStyle::Normal, FontStyleNames())
-        .enumField("alignment", &Text::alignment, TextAnchor::UpperLeft, TextAnchorNames());
+        .field("fontSize", &Text::fontSize)
+        .enumField("fontStyle", &Text::fontStyle, FontStyleNames())
+        .enumField("alignment", &Text::alignment, TextAnchorNames());
 }
 
 const std::vector<std::string>& ImageTypeNames() {

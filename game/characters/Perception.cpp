@@ -59,12 +59,12 @@ bool CastRay(ph::World& world, ph::Vec3 origin, ph::Vec3 toward, ph::RaycastHit&
 
 PH_DEFINE_COMPONENT(AlertComponent) {
     c.field("NController", &AlertComponent::NController)
-        .field("foundPlayer", &AlertComponent::foundPlayer, false)
+        .field("foundPlayer", &AlertComponent::foundPlayer)
         .field("chaseSound", &AlertComponent::chaseSound)
         .field("detectionSound", &AlertComponent::detectionSound)
         .field("footSteps", &AlertComponent::footSteps)
-        .field("distance", &AlertComponent::distance, 10.0f)
-        .field("interval", &AlertComponent::interval, 0.2f)
+        .field("distance", &AlertComponent::distance)
+        .field("interval", &AlertComponent::interval)
         .field("player", &AlertComponent::player)
         .method("StartLookingForTarget", &AlertComponent::StartLookingForTarget)
         .method("StopLookingForTarget", &AlertComponent::StopLookingForTarget)
@@ -120,13 +120,13 @@ void AlertComponent::playFootStepSound() {
 // ---------------------------------------------------------------- LineOfSight
 
 PH_DEFINE_COMPONENT(LineOfSight) {
-    c.field("isMom", &LineOfSight::isMom, false)
+    c.field("isMom", &LineOfSight::isMom)
         .field("pointForRaycast", &LineOfSight::pointForRaycast)
         .field("alertComp", &LineOfSight::alertComp)
-        .field("layerMask", &LineOfSight::layerMask, -1)
+        .field("layerMask", &LineOfSight::layerMask)
         .field("_target", &LineOfSight::_target)
-        .field("targetInLineOFSight", &LineOfSight::targetInLineOFSight, false)
-        .field("rotateCamera", &LineOfSight::rotateCamera, false)
+        .field("targetInLineOFSight", &LineOfSight::targetInLineOFSight)
+        .field("rotateCamera", &LineOfSight::rotateCamera)
         .field("sourceCamera", &LineOfSight::sourceCamera)
         .field("targetTransform", &LineOfSight::targetTransform)
         .field("playerTransform", &LineOfSight::playerTransform);
@@ -212,12 +212,12 @@ void LineOfSight::Update() {
 // ---------------------------------------------------------------- DetectionSound
 
 PH_DEFINE_COMPONENT(DetectionSound) {
-    c.field("distance", &DetectionSound::distance, 7.0f)
-        .field("interval", &DetectionSound::interval, 0.2f)
+    c.field("distance", &DetectionSound::distance)
+        .field("interval", &DetectionSound::interval)
         .field("target", &DetectionSound::target)
         .field("enemyDetection", &DetectionSound::enemyDetection)
         .field("alert", &DetectionSound::alert)
-        .field("foundPlayer", &DetectionSound::foundPlayer, false);
+        .field("foundPlayer", &DetectionSound::foundPlayer);
 }
 
 void DetectionSound::Start() {
@@ -389,7 +389,7 @@ void Check::OnEnable() {
 }
 
 PH_DEFINE_COMPONENT(CheckPlayer) {
-    c.field("IsPlayer", &CheckPlayer::IsPlayer, true).field("burger", &CheckPlayer::burger);
+    c.field("IsPlayer", &CheckPlayer::IsPlayer).field("burger", &CheckPlayer::burger);
 }
 
 void CheckPlayer::OnTriggerEnter(ph::Collider& other) {

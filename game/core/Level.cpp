@@ -24,19 +24,19 @@ PH_DEFINE_COMPONENT(LevelData) {
     c.field("PlayerStartPosition", &LevelData::PlayerStartPosition)
         .field("MomStartPosition", &LevelData::MomStartPosition)
         .field("DadStartPosition", &LevelData::DadStartPosition)
-        .field("MomWaitBeforeWaypointMovement", &LevelData::MomWaitBeforeWaypointMovement, 0.0f)
-        .field("DadWaitBeforeWaypointMovement", &LevelData::DadWaitBeforeWaypointMovement, 0.0f)
-        .field("isStartCinematicOn", &LevelData::isStartCinematicOn, false)
-        .field("shouldMomEnableInLevel", &LevelData::shouldMomEnableInLevel, false)
-        .field("shouldDadEnableInLevel", &LevelData::shouldDadEnableInLevel, false)
-        .field("shouldMomMoveRandomly", &LevelData::shouldMomMoveRandomly, false)
-        .field("shouldDadMoveRandomly", &LevelData::shouldDadMoveRandomly, false)
-        .field("MomWaypointLoopMovement", &LevelData::MomWaypointLoopMovement, false)
-        .field("DadWaypointLoopMovement", &LevelData::DadWaypointLoopMovement, false)
+        .field("MomWaitBeforeWaypointMovement", &LevelData::MomWaitBeforeWaypointMovement)
+        .field("DadWaitBeforeWaypointMovement", &LevelData::DadWaitBeforeWaypointMovement)
+        .field("isStartCinematicOn", &LevelData::isStartCinematicOn)
+        .field("shouldMomEnableInLevel", &LevelData::shouldMomEnableInLevel)
+        .field("shouldDadEnableInLevel", &LevelData::shouldDadEnableInLevel)
+        .field("shouldMomMoveRandomly", &LevelData::shouldMomMoveRandomly)
+        .field("shouldDadMoveRandomly", &LevelData::shouldDadMoveRandomly)
+        .field("MomWaypointLoopMovement", &LevelData::MomWaypointLoopMovement)
+        .field("DadWaypointLoopMovement", &LevelData::DadWaypointLoopMovement)
         .field("MomlevelWayPoints", &LevelData::MomlevelWayPoints)
         .field("DadlevelWayPoints", &LevelData::DadlevelWayPoints)
         .field("selfTalkOnStart", &LevelData::selfTalkOnStart)
-        .field("selfTalkStartTime", &LevelData::selfTalkStartTime, 8.0f);
+        .field("selfTalkStartTime", &LevelData::selfTalkStartTime);
 }
 
 PH_DEFINE_COMPONENT(LevelSpawner) {

@@ -27,8 +27,8 @@ void WinLevel(const ph::Component& from) {
 
 PH_DEFINE_COMPONENT(LevelEndOnTrigger) {
     c.field("relatedEffects", &LevelEndOnTrigger::relatedEffects)
-        .field("levelCompleteTime", &LevelEndOnTrigger::levelCompleteTime, 2.0f)
-        .field("disableObjects", &LevelEndOnTrigger::disableObjects, false)
+        .field("levelCompleteTime", &LevelEndOnTrigger::levelCompleteTime)
+        .field("disableObjects", &LevelEndOnTrigger::disableObjects)
         .field("ObjectsToDisable", &LevelEndOnTrigger::ObjectsToDisable)
         .method("Show", &LevelEndOnTrigger::Show);
 }
@@ -70,7 +70,7 @@ void LevelWin::Finish() {
 
 PH_DEFINE_COMPONENT(LevelEndOnEnable) {
     c.field("target", &LevelEndOnEnable::target)
-        .field("disableControlsOnEnable", &LevelEndOnEnable::disableControlsOnEnable, true)
+        .field("disableControlsOnEnable", &LevelEndOnEnable::disableControlsOnEnable)
         .method("SpinnerOn", &LevelEndOnEnable::SpinnerOn);
 }
 
@@ -105,7 +105,7 @@ ph::Routine Finish::WinLater() {
 // ---------------------------------------------------------------- LevelEnd, Next
 
 PH_DEFINE_COMPONENT(LevelEnd) {
-    c.field("time", &LevelEnd::time, 15.0f)
+    c.field("time", &LevelEnd::time)
         .field("dialogue", &LevelEnd::dialogue)
         .method("Finish", &LevelEnd::Finish);
 }
@@ -139,7 +139,7 @@ void Next::LevelEnd() {
 
 PH_DEFINE_COMPONENT(ExitCollider) {
     c.field("internalSound", &ExitCollider::internalSound)
-        .field("exitSound", &ExitCollider::exitSound, std::string())
+        .field("exitSound", &ExitCollider::exitSound)
         .field("entranceCollider", &ExitCollider::entranceCollider);
 }
 

@@ -30,11 +30,11 @@ int Interactable::collectableValue = 0;
 ph::BasicCallBack Interactable::spriteChange;
 
 PH_DEFINE_COMPONENT(Interactable) {
-    c.field("showLevelComplete", &Interactable::showLevelComplete, false)
-        .field("waitTimeForLevelComplete", &Interactable::waitTimeForLevelComplete, 2.0f)
-        .field("disableEndpoint", &Interactable::disableEndpoint, false)
+    c.field("showLevelComplete", &Interactable::showLevelComplete)
+        .field("waitTimeForLevelComplete", &Interactable::waitTimeForLevelComplete)
+        .field("disableEndpoint", &Interactable::disableEndpoint)
         .field("Endpoint", &Interactable::Endpoint)
-        .field("shouldUpdateHint", &Interactable::shouldUpdateHint, true)
+        .field("shouldUpdateHint", &Interactable::shouldUpdateHint)
         .field("interactionBtn", &Interactable::interactionBtn)
         .field("collectCanvas", &Interactable::collectCanvas)
         .field("targetBtn", &Interactable::targetBtn)
@@ -49,7 +49,7 @@ PH_DEFINE_COMPONENT(Interactable) {
         .field("item", &Interactable::item)
         .field("onInteractTargets", &Interactable::onInteractTargets)
         .field("onInteractMethods", &Interactable::onInteractMethods)
-        .field("isPicked", &Interactable::isPicked, false)
+        .field("isPicked", &Interactable::isPicked)
         .method("onCollection", &Interactable::onCollection)
         .method("AddItemToInvertory", &Interactable::AddItemToInvertory)
         .method("RotateObject", &Interactable::RotateObject);
@@ -227,8 +227,7 @@ ph::Routine Interactable::CollectObject(ph::Ref<ph::GameObject> collectObj) {
 // ---------------------------------------------------------------- Collectable
 
 PH_DEFINE_COMPONENT(Collectable) {
-    c.field("ObjectID", &Collectable::ObjectID, -1)
-        .method("onCollection", &Collectable::onCollection);
+    c.field("ObjectID", &Collectable::ObjectID).method("onCollection", &Collectable::onCollection);
 }
 
 void Collectable::onCollection() {
@@ -254,8 +253,8 @@ PH_DEFINE_COMPONENT(CollectedItem) {
         .field("scaleCurve", &CollectedItem::scaleCurve)
         .field("moveCurve", &CollectedItem::moveCurve)
         .field("icon", &CollectedItem::icon)
-        .field("speed", &CollectedItem::speed, 1.0f)
-        .field("timer", &CollectedItem::timer, 0.0f)
+        .field("speed", &CollectedItem::speed)
+        .field("timer", &CollectedItem::timer)
         .field("startPosition", &CollectedItem::startPosition)
         .field("targetPosition", &CollectedItem::targetPosition)
         .field("centerPoint", &CollectedItem::centerPoint);

@@ -13,7 +13,7 @@
 #include "game/ui/HUD.h"
 
 PH_DEFINE_COMPONENT(EnemyInteraction) {
-    c.field("disableRedirection", &EnemyInteraction::disableRedirection, false)
+    c.field("disableRedirection", &EnemyInteraction::disableRedirection)
         .field("reactionCam", &EnemyInteraction::reactionCam)
         .method("OnInteraction", &EnemyInteraction::OnInteraction)
         .method("StopBeeper", &EnemyInteraction::StopBeeper);

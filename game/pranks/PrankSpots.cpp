@@ -40,9 +40,9 @@ void TurnToward(ph::GameObject& object, ph::Vec3 target, float seconds) {
 // ---------------------------------------------------------------- ChairWithPin
 
 PH_DEFINE_COMPONENT(ChairWithPin) {
-    c.field("DependencyObjectId", &ChairWithPin::DependencyObjectId, -1)
+    c.field("DependencyObjectId", &ChairWithPin::DependencyObjectId)
         .field("pin", &ChairWithPin::pin)
-        .field("pinPlaced", &ChairWithPin::pinPlaced, false)
+        .field("pinPlaced", &ChairWithPin::pinPlaced)
         .field("camObj", &ChairWithPin::camObj)
         .field("hideBackTutorial", &ChairWithPin::hideBackTutorial)
         .field("backwardArrows", &ChairWithPin::backwardArrows)
@@ -237,7 +237,7 @@ ChairWithPin::Traits ThronePlacement::traits() const {
 PH_DEFINE_COMPONENT(CookiePlacement) {
     c.field("freshCookies", &CookiePlacement::freshCookies)
         .field("rottenCookies", &CookiePlacement::rottenCookies)
-        .field("cookiesPlaced", &CookiePlacement::cookiesPlaced, false)
+        .field("cookiesPlaced", &CookiePlacement::cookiesPlaced)
         .method("DisableFreshCookie", &CookiePlacement::DisableFreshCookie);
 }
 
@@ -347,10 +347,9 @@ ChairWithPin::Traits WaterBasketTrap::traits() const {
 // ---------------------------------------------------------------- ToolPlacer
 
 PH_DEFINE_COMPONENT(ToolPlacer) {
-    c.enumField("itemType", &ToolPlacer::itemType, ItemType::None,
-                Vellum::InventorySystem::ItemTypeNames())
-        .field("canPlaceMultipleTime", &ToolPlacer::canPlaceMultipleTime, false)
-        .field("isToolPlaced", &ToolPlacer::isToolPlaced, false)
+    c.enumField("itemType", &ToolPlacer::itemType, Vellum::InventorySystem::ItemTypeNames())
+        .field("canPlaceMultipleTime", &ToolPlacer::canPlaceMultipleTime)
+        .field("isToolPlaced", &ToolPlacer::isToolPlaced)
         .method("onCollection", &ToolPlacer::onCollection);
 }
 
@@ -413,7 +412,7 @@ PH_DEFINE_COMPONENT(BottleMixing) {
         .field("leftBottle", &BottleMixing::leftBottle)
         .field("enemyEnabledCollider", &BottleMixing::enemyEnabledCollider)
         .field("escapeText", &BottleMixing::escapeText)
-        .field("mixed", &BottleMixing::mixed, false)
+        .field("mixed", &BottleMixing::mixed)
         .method("onCollection", &BottleMixing::onCollection)
         .method("RotateObject", &BottleMixing::RotateObject)
         .method("DisableBottle", &BottleMixing::DisableBottle);
