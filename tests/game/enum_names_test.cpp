@@ -9,6 +9,7 @@
 
 #include "engine/core/ClassInfo.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Analytics.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Graphics.h"
 #include "game/characters/EnemyStates.h"
@@ -43,6 +44,8 @@ const std::vector<EnumTable>& Tables() {
         {"FillMethod", ph::FillMethodNames(), static_cast<int>(ph::FillMethod::Radial360) + 1},
         {"FontStyle", ph::FontStyleNames(), static_cast<int>(ph::FontStyle::BoldAndItalic) + 1},
         {"TextAnchor", ph::TextAnchorNames(), static_cast<int>(ph::TextAnchor::LowerRight) + 1},
+        {"GAProgressionStatus", ph::GAProgressionStatusNames(),
+         static_cast<int>(ph::GAProgressionStatus::Fail) + 1},
         {"DirectorWrapMode", ph::DirectorWrapModeNames(),
          static_cast<int>(ph::DirectorWrapMode::None) + 1},
     };
@@ -87,6 +90,29 @@ TEST(EnumNamesOfTrace, TheNamingFunctionsReadTheTablesAndMarkAnUnknownValue) {
     for (size_t v = 0; v < inv::ItemTypeNames().size(); ++v)
         EXPECT_EQ(inv::ItemTypeName(static_cast<inv::ItemType>(v)), inv::ItemTypeNames()[v]);
     EXPECT_STREQ(inv::ItemTypeName(inv::ItemType::None), "None");
+    EXPECT_STREQ(ph::GAProgressionStatusName(ph::GAProgressionStatus::Complete), "complete");
+    EXPECT_STREQ(ph::GAProgressionStatusName(static_cast<ph::GAProgressionStatus>(4)), "undefined");
 }
+
+struct StatusCase {
+    const char* name;
+    ph::GAProgressionStatus status;
+};
+
+class ProgressionStatusNamed : public ::testing::TestWithParam<StatusCase> {};
+
+// The game passes its statuses capitalised; the trace writes them in lower case.
+TEST_P(ProgressionStatusNamed, ReadsTheTableInAnyCase) {
+    EXPECT_EQ(ph::GAProgressionStatusNamed(GetParam().name), GetParam().status) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ProgressionStatusNamed,
+                         ::testing::Values(StatusCase{"Start", ph::GAProgressionStatus::Start},
+                                           StatusCase{"Complete",
+                                                      ph::GAProgressionStatus::Complete},
+                                           StatusCase{"Fail", ph::GAProgressionStatus::Fail},
+                                           StatusCase{"fail", ph::GAProgressionStatus::Fail},
+                                           StatusCase{"Failed", ph::GAProgressionStatus::Undefined},
+                                           StatusCase{"", ph::GAProgressionStatus::Undefined}));
 
 }  // namespace
