@@ -14,8 +14,8 @@ using namespace ph;
 
 PH_DEFINE_COMPONENT(Blinker) {
     c.field("target", &Blinker::target)
-        .field("interval", &Blinker::interval, 0.5f)
-        .field("count", &Blinker::count, 4);
+        .field("interval", &Blinker::interval)
+        .field("count", &Blinker::count);
 }
 
 void Blinker::Start() {
@@ -35,8 +35,8 @@ Routine Blinker::Blink() {
 }
 
 PH_DEFINE_COMPONENT(VisitCounter) {
-    c.field("key", &VisitCounter::key, std::string("DemoVisits"))
-        .field("saveDelay", &VisitCounter::saveDelay, 1.0f)
+    c.field("key", &VisitCounter::key)
+        .field("saveDelay", &VisitCounter::saveDelay)
         .method("SaveTime", &VisitCounter::SaveTime);
 }
 
@@ -54,8 +54,8 @@ void VisitCounter::SaveTime() {
 }
 
 PH_DEFINE_COMPONENT(Spinner) {
-    c.field("degreesPerSecond", &Spinner::degreesPerSecond, 90.0f)
-        .field("reportEvery", &Spinner::reportEvery, 1.0f)
+    c.field("degreesPerSecond", &Spinner::degreesPerSecond)
+        .field("reportEvery", &Spinner::reportEvery)
         .method("ReportHeading", &Spinner::ReportHeading);
 }
 
@@ -74,7 +74,7 @@ void Spinner::ReportHeading() {
 
 PH_DEFINE_COMPONENT(SceneHopper) {
     c.field("nextScene", &SceneHopper::nextScene)
-        .field("delay", &SceneHopper::delay, 2.0f)
+        .field("delay", &SceneHopper::delay)
         .method("Hop", &SceneHopper::Hop);
 }
 
@@ -101,7 +101,7 @@ void Bell::Ring() {
 }
 
 PH_DEFINE_COMPONENT(Walker) {
-    c.field("speed", &Walker::speed, 2.0f);
+    c.field("speed", &Walker::speed);
 }
 
 void Walker::Update() {

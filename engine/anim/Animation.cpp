@@ -10,9 +10,9 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(Animation) {
-    c.field("clipSet", &Animation::clipSet, std::string())
-        .field("clip", &Animation::clip, std::string())
-        .field("playAutomatically", &Animation::playAutomatically, true);
+    c.field("clipSet", &Animation::clipSet)
+        .field("clip", &Animation::clip)
+        .field("playAutomatically", &Animation::playAutomatically);
 }
 
 void Animation::Awake() {

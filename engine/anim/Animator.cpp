@@ -12,9 +12,9 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(Animator) {
-    c.field("controller", &Animator::controllerName, std::string())
-        .field("speed", &Animator::speed, 1.0f)
-        .field("applyRootMotion", &Animator::applyRootMotion, false);
+    c.field("controller", &Animator::controllerName)
+        .field("speed", &Animator::speed)
+        .field("applyRootMotion", &Animator::applyRootMotion);
 }
 
 namespace {

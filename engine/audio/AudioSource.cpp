@@ -16,11 +16,11 @@ constexpr double kEndSlack = 1e-6;  // s, so a clip of N frames ends on its last
 
 PH_DEFINE_COMPONENT(AudioSource) {
     c.field("clip", &AudioSource::clipName)
-        .field("playOnAwake", &AudioSource::playOnAwake, true)
-        .field("loop", &AudioSource::loop, false)
-        .field("mute", &AudioSource::mute, false)
-        .field("volume", &AudioSource::volume, 1.0f)
-        .field("pitch", &AudioSource::pitch, 1.0f)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("loop", &AudioSource::loop)
+        .field("mute", &AudioSource::mute)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .method("Play", &AudioSource::Play)
         .method("Stop", &AudioSource::Stop);
 }

@@ -69,12 +69,6 @@ std::vector<const FieldInfo*> ClassInfo::allFields() const {
     return out;
 }
 
-void ClassInfo::applyDefaults(Component& c) const {
-    if (base_) base_->applyDefaults(c);
-    for (const FieldInfo& f : fields_)
-        if (f.setDefault) f.setDefault(c);
-}
-
 namespace {
 std::map<std::string, const ClassInfo*, std::less<>>& Table() {
     static std::map<std::string, const ClassInfo*, std::less<>> table;

@@ -1,5 +1,6 @@
-// The component class registry: each component class declares once its name, base, fields (name,
-// type, default) and the methods callable by name (timed calls, SendMessage, data-bound buttons).
+// The component class registry: each component class declares once its name, base, fields (name
+// and type; a field's default is its member's initialiser) and the methods callable by name (timed
+// calls, SendMessage, data-bound buttons).
 #pragma once
 
 #include <functional>
@@ -52,7 +53,6 @@ struct FieldInfo {
     std::function<size_t(Component&)> size;
     std::function<void(Component&, size_t)> resize;
     std::function<void*(Component&, size_t)> at;
-    std::function<void(Component&)> setDefault;
     // ObjectRef/ComponentRef: stores a target id into a Ref slot (`scalar` or `at(i)`).
     std::function<void(void* slot, ObjectId target)> assignRef;
 };
@@ -87,8 +87,6 @@ class ClassInfo {
     const FieldInfo* findField(std::string_view name) const;
     // All fields, base class fields first, in declaration order.
     std::vector<const FieldInfo*> allFields() const;
-    // Applies every field's declared default (bases first).
-    void applyDefaults(Component& c) const;
 
     // Filled once by the class's declaration.
     std::function<std::unique_ptr<Component>()> factory_;
@@ -159,14 +157,16 @@ void SetKind(FieldInfo& f) {
 }
 }  // namespace detail
 
-// Handed to a class's declaration block: `c.field("speed", &Mover::speed, 2.5f)`.
+// Handed to a class's declaration block: `c.field("speed", &Mover::speed)`.
 template <class T>
 class ClassBuilder {
   public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-    template <class M, class D = M>
-    ClassBuilder& field(const char* name, M T::*member, D def = D{}) {
+    // A field's default is the member's own initialiser: components are made default-constructed
+    // (ClassInfo::create), so the registration names the field and never repeats its value.
+    template <class M>
+    ClassBuilder& field(const char* name, M T::*member) {
         FieldInfo f;
         f.name = name;
         if constexpr (detail::IsVector<M>::value) {
@@ -182,16 +182,15 @@ class ClassBuilder {
             detail::SetKind<M>(f);
         }
         f.scalar = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
-        M value = static_cast<M>(def);
-        f.setDefault = [member, value](Component& c) { static_cast<T&>(c).*member = value; };
         info_.fields_.push_back(std::move(f));
         return *this;
     }
 
-    // Enum field whose data may name the value (`"Idle"`) as well as give its number.
+    // Enum field whose data may name the value (`"Idle"`) as well as give its number; `names` is
+    // the enumeration's own table.
     template <class M>
-    ClassBuilder& enumField(const char* name, M T::*member, M def, std::vector<std::string> names) {
-        field(name, member, def);
+    ClassBuilder& enumField(const char* name, M T::*member, std::vector<std::string> names) {
+        field(name, member);
         info_.fields_.back().enumNames = std::move(names);
         return *this;
     }

@@ -171,7 +171,6 @@ Component* GameObject::AddComponent(const ClassInfo& cls) {
     std::unique_ptr<Component> owned = cls.create();
     Component* c = owned.get();
     c->gameObject_ = this;
-    cls.applyDefaults(*c);
     components_.push_back(std::move(owned));
     world_->registerComponent(c);
     if (destroyPending_) c->destroyPending_ = true;

@@ -18,7 +18,7 @@ float ClampAxis(float v) {
 }  // namespace
 
 PH_DEFINE_COMPONENT(Joystick) {
-    c.field("role", &Joystick::role, std::string("move"));
+    c.field("role", &Joystick::role);
 }
 
 void Joystick::Awake() {

@@ -24,12 +24,12 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(NavMeshSettings) {
-    c.field("agentRadius", &NavMeshSettings::agentRadius, 0.3f)
-        .field("agentHeight", &NavMeshSettings::agentHeight, 1.8f)
-        .field("agentMaxClimb", &NavMeshSettings::agentMaxClimb, 0.4f)
-        .field("agentMaxSlope", &NavMeshSettings::agentMaxSlope, 45.0f)
-        .field("cellSize", &NavMeshSettings::cellSize, 0.1f)
-        .field("cellHeight", &NavMeshSettings::cellHeight, 0.1f);
+    c.field("agentRadius", &NavMeshSettings::agentRadius)
+        .field("agentHeight", &NavMeshSettings::agentHeight)
+        .field("agentMaxClimb", &NavMeshSettings::agentMaxClimb)
+        .field("agentMaxSlope", &NavMeshSettings::agentMaxSlope)
+        .field("cellSize", &NavMeshSettings::cellSize)
+        .field("cellHeight", &NavMeshSettings::cellHeight);
 }
 
 NavBuildSettings NavMeshSettings::settings() const {

@@ -12,15 +12,15 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(NavMeshAgent) {
-    c.field("speed", &NavMeshAgent::speed, 3.5f)
-        .field("angularSpeed", &NavMeshAgent::angularSpeed, 120.0f)
-        .field("acceleration", &NavMeshAgent::acceleration, 8.0f)
-        .field("stoppingDistance", &NavMeshAgent::stoppingDistance, 0.0f)
-        .field("radius", &NavMeshAgent::radius, 0.5f)
-        .field("height", &NavMeshAgent::height, 2.0f)
-        .field("baseOffset", &NavMeshAgent::baseOffset, 0.0f)
-        .field("autoBraking", &NavMeshAgent::autoBraking, true)
-        .field("updateRotation", &NavMeshAgent::updateRotation, true)
+    c.field("speed", &NavMeshAgent::speed)
+        .field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .field("acceleration", &NavMeshAgent::acceleration)
+        .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .field("radius", &NavMeshAgent::radius)
+        .field("height", &NavMeshAgent::height)
+        .field("baseOffset", &NavMeshAgent::baseOffset)
+        .field("autoBraking", &NavMeshAgent::autoBraking)
+        .field("updateRotation", &NavMeshAgent::updateRotation)
         .method("ResetPath", &NavMeshAgent::ResetPath);
 }
 

@@ -7,11 +7,11 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(CharacterController) {
-    c.field("radius", &CharacterController::radius, 0.5f)
-        .field("height", &CharacterController::height, 2.0f)
-        .field("stepOffset", &CharacterController::stepOffset, 0.3f)
-        .field("slopeLimit", &CharacterController::slopeLimit, 45.0f)
-        .field("skinWidth", &CharacterController::skinWidth, 0.08f);
+    c.field("radius", &CharacterController::radius)
+        .field("height", &CharacterController::height)
+        .field("stepOffset", &CharacterController::stepOffset)
+        .field("slopeLimit", &CharacterController::slopeLimit)
+        .field("skinWidth", &CharacterController::skinWidth);
 }
 
 CollisionFlags CharacterController::Move(Vec3 motion) {

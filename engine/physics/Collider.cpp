@@ -17,20 +17,20 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(Collider) {
-    c.field("isTrigger", &Collider::isTrigger, false)
-        .field("center", &Collider::center, Vec3{})
-        .field("movable", &Collider::movable, false);
+    c.field("isTrigger", &Collider::isTrigger)
+        .field("center", &Collider::center)
+        .field("movable", &Collider::movable);
 }
 PH_DEFINE_COMPONENT(BoxCollider) {
-    c.field("size", &BoxCollider::size, Vec3{1, 1, 1});
+    c.field("size", &BoxCollider::size);
 }
 PH_DEFINE_COMPONENT(SphereCollider) {
-    c.field("radius", &SphereCollider::radius, 0.5f);
+    c.field("radius", &SphereCollider::radius);
 }
 PH_DEFINE_COMPONENT(CapsuleCollider) {
-    c.field("radius", &CapsuleCollider::radius, 0.5f)
-        .field("height", &CapsuleCollider::height, 2.0f)
-        .field("direction", &CapsuleCollider::direction, 1);
+    c.field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
 }
 PH_DEFINE_COMPONENT(MeshCollider) {
     c.field("points", &MeshCollider::points)

@@ -8,11 +8,11 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(Rigidbody) {
-    c.field("mass", &Rigidbody::mass, 1.0f)
-        .field("drag", &Rigidbody::drag, 0.0f)
-        .field("angularDrag", &Rigidbody::angularDrag, 0.05f)
-        .field("useGravity", &Rigidbody::useGravity, true)
-        .field("isKinematic", &Rigidbody::isKinematic, false);
+    c.field("mass", &Rigidbody::mass)
+        .field("drag", &Rigidbody::drag)
+        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("isKinematic", &Rigidbody::isKinematic);
 }
 
 void Rigidbody::changed() {

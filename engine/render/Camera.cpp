@@ -11,11 +11,11 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(Camera) {
-    c.field("fieldOfView", &Camera::fieldOfView, 60.0f)
-        .field("nearClipPlane", &Camera::nearClipPlane, 0.3f)
-        .field("farClipPlane", &Camera::farClipPlane, 1000.0f)
-        .field("depth", &Camera::depth, 0.0f)
-        .field("backgroundColor", &Camera::backgroundColor, Color{0.19f, 0.3f, 0.47f, 1});
+    c.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("backgroundColor", &Camera::backgroundColor);
 }
 
 Camera* Camera::main() {

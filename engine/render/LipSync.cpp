@@ -13,17 +13,17 @@ namespace ph {
 
 PH_DEFINE_COMPONENT(LipSync) {
     const LipSyncSettings d;
-    c.field("saySmallTrigger", &LipSync::saySmallTrigger, d.saySmallTrigger)
-        .field("sayMediumTrigger", &LipSync::sayMediumTrigger, d.sayMediumTrigger)
-        .field("sayLargeTrigger", &LipSync::sayLargeTrigger, d.sayLargeTrigger)
-        .field("audioUpdateDelay", &LipSync::audioUpdateDelay, d.audioUpdateDelay)
-        .field("blendSpeed", &LipSync::blendSpeed, d.blendSpeed)
-        .field("rangeOfMotion", &LipSync::rangeOfMotion, d.rangeOfMotion)
+    c.field("saySmallTrigger", &LipSync::saySmallTrigger)
+        .field("sayMediumTrigger", &LipSync::sayMediumTrigger)
+        .field("sayLargeTrigger", &LipSync::sayLargeTrigger)
+        .field("audioUpdateDelay", &LipSync::audioUpdateDelay)
+        .field("blendSpeed", &LipSync::blendSpeed)
+        .field("rangeOfMotion", &LipSync::rangeOfMotion)
         .field("audioSource", &LipSync::audioSource)
         .field("skin", &LipSync::skin)
-        .field("smallShape", &LipSync::smallShape, -1)
-        .field("mediumShape", &LipSync::mediumShape, -1)
-        .field("largeShape", &LipSync::largeShape, -1)
+        .field("smallShape", &LipSync::smallShape)
+        .field("mediumShape", &LipSync::mediumShape)
+        .field("largeShape", &LipSync::largeShape)
         .method("Play", &LipSync::Play)
         .method("Stop", &LipSync::Stop);
 }

@@ -12,7 +12,7 @@ namespace ph {
 
 PH_DEFINE_COMPONENT(Renderer) {
     c.field("material", &Renderer::materialName)
-        .field("color", &Renderer::color, Color{})
+        .field("color", &Renderer::color)
         .field("mainTexture", &Renderer::mainTexture)
         .field("textureOffset", &Renderer::textureOffset)
         .field("floatNames", &Renderer::floatNames)
@@ -20,7 +20,7 @@ PH_DEFINE_COMPONENT(Renderer) {
 }
 
 PH_DEFINE_COMPONENT(MeshRenderer) {
-    c.enumField("mesh", &MeshRenderer::mesh, PrimitiveMesh::Box, PrimitiveMeshNames());
+    c.enumField("mesh", &MeshRenderer::mesh, PrimitiveMeshNames());
 }
 
 PH_DEFINE_COMPONENT(SkinnedMeshRenderer) {

@@ -1,6 +1,10 @@
 // Recording analytics stand-ins.
 #include "engine/services/Analytics.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/EnumNames.h"
 #include "engine/core/World.h"
 
 namespace ph {
@@ -43,18 +47,28 @@ TraceEvent Event(std::string_view kind) {
 
 }  // namespace
 
+const std::vector<std::string>& GAProgressionStatusNames() {
+    static const std::vector<std::string> names{"undefined", "start", "complete", "fail"};
+    return names;
+}
+
 const char* GAProgressionStatusName(GAProgressionStatus status) {
-    switch (status) {
-        case GAProgressionStatus::Start:
-            return "start";
-        case GAProgressionStatus::Complete:
-            return "complete";
-        case GAProgressionStatus::Fail:
-            return "fail";
-        case GAProgressionStatus::Undefined:
-            break;
+    const char* name = EnumName(GAProgressionStatusNames(), status);
+    return name[0] == '?' ? GAProgressionStatusNames()[0].c_str() : name;
+}
+
+GAProgressionStatus GAProgressionStatusNamed(std::string_view name) {
+    const std::vector<std::string>& names = GAProgressionStatusNames();
+    for (size_t v = 0; v < names.size(); ++v) {
+        const std::string& n = names[v];
+        const bool same = n.size() == name.size() &&
+                          std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                          });
+        if (same) return static_cast<GAProgressionStatus>(v);
     }
-    return "undefined";
+    return GAProgressionStatus::Undefined;
 }
 
 void GameAnalytics::SetBuildAllPlatforms(std::string_view build) {

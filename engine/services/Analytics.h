@@ -11,7 +11,11 @@
 namespace ph {
 
 enum class GAProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
-const char* GAProgressionStatusName(GAProgressionStatus status);  // "undefined", "start"...
+// The statuses' names by value, as the trace writes them: "undefined", "start"...
+const std::vector<std::string>& GAProgressionStatusNames();
+const char* GAProgressionStatusName(GAProgressionStatus status);  // "undefined" when out of range
+// The status a name gives, in any case ("Start", "start"); Undefined for a name of none.
+GAProgressionStatus GAProgressionStatusNamed(std::string_view name);
 
 // The game analytics service. Events before Initialize are still recorded (the real service
 // queues them until it starts).

@@ -8,11 +8,15 @@
 
 namespace ph {
 
+const std::vector<std::string>& DirectorWrapModeNames() {
+    static const std::vector<std::string> names{"Hold", "Loop", "None"};
+    return names;
+}
+
 PH_DEFINE_COMPONENT(PlayableDirector) {
-    c.field("timeline", &PlayableDirector::timeline, std::string())
-        .field("playOnAwake", &PlayableDirector::playOnAwake, true)
-        .enumField("wrapMode", &PlayableDirector::wrapMode, DirectorWrapMode::None,
-                   {"Hold", "Loop", "None"})
+    c.field("timeline", &PlayableDirector::timeline)
+        .field("playOnAwake", &PlayableDirector::playOnAwake)
+        .enumField("wrapMode", &PlayableDirector::wrapMode, DirectorWrapModeNames())
         .field("bindings", &PlayableDirector::bindings)
         .method("Pause", &PlayableDirector::Pause)
         .method("Stop", &PlayableDirector::Stop);

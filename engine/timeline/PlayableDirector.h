@@ -13,6 +13,8 @@ namespace ph {
 
 enum class PlayState { Paused, Playing };
 enum class DirectorWrapMode { Hold, Loop, None };
+// The names of the wrap modes, by value.
+const std::vector<std::string>& DirectorWrapModeNames();
 
 class PlayableDirector : public Behaviour {
     PH_COMPONENT(PlayableDirector, Behaviour)

@@ -29,7 +29,7 @@ void Guarded(const GameObject& owner, std::string_view what, F&& f) {
 // ---------------------------------------------------------------- Button
 
 PH_DEFINE_COMPONENT(Button) {
-    c.field("interactable", &Button::interactable, true)
+    c.field("interactable", &Button::interactable)
         .field("onClickTargets", &Button::onClickTargets)
         .field("onClickMethods", &Button::onClickMethods);
 }
@@ -83,11 +83,11 @@ PH_DEFINE_COMPONENT(Slider) {
 }
 
 void Slider::declareFields(ClassBuilder<Slider>& c) {
-    c.field("minValue", &Slider::minValue, 0.0f)
-        .field("maxValue", &Slider::maxValue, 1.0f)
-        .field("wholeNumbers", &Slider::wholeNumbers, false)
-        .field("interactable", &Slider::interactable, true)
-        .field("value", &Slider::value_, 0.0f);
+    c.field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("wholeNumbers", &Slider::wholeNumbers)
+        .field("interactable", &Slider::interactable)
+        .field("value", &Slider::value_);
 }
 
 float Slider::clampValue(float v) const {
@@ -137,7 +137,7 @@ void Slider::OnDrag(const PointerEventData& event) {
 // ---------------------------------------------------------------- PagingView
 
 PH_DEFINE_COMPONENT(PagingView) {
-    c.field("currentPage", &PagingView::currentPage, 0)
+    c.field("currentPage", &PagingView::currentPage)
         .method("NextPage", &PagingView::NextPage)
         .method("PreviousPage", &PagingView::PreviousPage);
 }

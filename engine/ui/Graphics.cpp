@@ -15,8 +15,7 @@ float ClampFill(float v) {
 }  // namespace
 
 PH_DEFINE_COMPONENT(Graphic) {
-    c.field("color", &Graphic::color, Color{})
-        .field("raycastTarget", &Graphic::raycastTarget, true);
+    c.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
 }
 
 PH_DEFINE_COMPONENT(Image) {
@@ -25,23 +24,41 @@ PH_DEFINE_COMPONENT(Image) {
 
 void Image::declareFields(ClassBuilder<Image>& c) {
     c.field("sprite", &Image::sprite)
-        .enumField("imageType", &Image::imageType, ImageType::Simple,
-                   {"Simple", "Sliced", "Tiled", "Filled"})
-        .enumField("fillMethod", &Image::fillMethod, FillMethod::Horizontal,
-                   {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"})
-        .field("fillOrigin", &Image::fillOrigin, 0)
-        .field("fillClockwise", &Image::fillClockwise, true)
-        .field("fillAmount", &Image::fillAmount_, 1.0f);
+        .enumField("imageType", &Image::imageType, ImageTypeNames())
+        .enumField("fillMethod", &Image::fillMethod, FillMethodNames())
+        .field("fillOrigin", &Image::fillOrigin)
+        .field("fillClockwise", &Image::fillClockwise)
+        .field("fillAmount", &Image::fillAmount_);
 }
 
 PH_DEFINE_COMPONENT(Text) {
     c.field("text", &Text::text)
-        .field("fontSize", &Text::fontSize, 14)
-        .enumField("fontStyle", &Text::fontStyle, FontStyle::Normal,
-                   {"Normal", "Bold", "Italic", "BoldAndItalic"})
-        .enumField("alignment", &Text::alignment, TextAnchor::UpperLeft,
-                   {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"});
+        .field("fontSize", &Text::fontSize)
+        .enumField("fontStyle", &Text::fontStyle, FontStyleNames())
+        .enumField("alignment", &Text::alignment, TextAnchorNames());
+}
+
+const std::vector<std::string>& ImageTypeNames() {
+    static const std::vector<std::string> names{"Simple", "Sliced", "Tiled", "Filled"};
+    return names;
+}
+
+const std::vector<std::string>& FillMethodNames() {
+    static const std::vector<std::string> names{"Horizontal", "Vertical", "Radial90", "Radial180",
+                                                "Radial360"};
+    return names;
+}
+
+const std::vector<std::string>& FontStyleNames() {
+    static const std::vector<std::string> names{"Normal", "Bold", "Italic", "BoldAndItalic"};
+    return names;
+}
+
+const std::vector<std::string>& TextAnchorNames() {
+    static const std::vector<std::string> names{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                "LowerLeft",  "LowerCenter",  "LowerRight"};
+    return names;
 }
 
 float Image::fillAmount() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -22,6 +23,9 @@ class Graphic : public Behaviour {
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+// The names of the image types and fill methods, by value.
+const std::vector<std::string>& ImageTypeNames();
+const std::vector<std::string>& FillMethodNames();
 
 class Image : public Graphic {
     PH_COMPONENT(Image, Graphic)
@@ -58,6 +62,9 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight
 };
+// The names of the font styles and text anchors, by value.
+const std::vector<std::string>& FontStyleNames();
+const std::vector<std::string>& TextAnchorNames();
 
 class Text : public Graphic {
     PH_COMPONENT(Text, Graphic)

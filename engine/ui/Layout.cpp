@@ -7,16 +7,16 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(Canvas) {
-    c.field("sortingOrder", &Canvas::sortingOrder, 0)
-        .field("overrideSorting", &Canvas::overrideSorting, false)
-        .field("modal", &Canvas::modal, false);
+    c.field("sortingOrder", &Canvas::sortingOrder)
+        .field("overrideSorting", &Canvas::overrideSorting)
+        .field("modal", &Canvas::modal);
 }
 
 PH_DEFINE_COMPONENT(UIRect) {
-    c.field("anchorMin", &UIRect::anchorMin, Vec3{0.5f, 0.5f, 0})
-        .field("anchorMax", &UIRect::anchorMax, Vec3{0.5f, 0.5f, 0})
-        .field("pivot", &UIRect::pivot, Vec3{0.5f, 0.5f, 0})
-        .field("size", &UIRect::size, Vec3{100, 100, 0});
+    c.field("anchorMin", &UIRect::anchorMin)
+        .field("anchorMax", &UIRect::anchorMax)
+        .field("pivot", &UIRect::pivot)
+        .field("size", &UIRect::size);
 }
 
 void Canvas::OnEnable() {

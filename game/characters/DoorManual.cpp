@@ -3,24 +3,25 @@
 
 #include "engine/tween/Tween.h"
 #include "game/core/Constant.h"
+#include "game/core/GameHelpers.h"
 #include "game/core/GameParts.h"
 #include "game/core/PreferenceManager.h"
 #include "game/player/Controller3DExample.h"
 #include "game/ui/HUD.h"
 
 PH_DEFINE_COMPONENT(DoorManual) {
-    c.field("isEnemieInTrigger", &DoorManual::isEnemieInTrigger, false)
-        .field("isOpen", &DoorManual::isOpen, false)
+    c.field("isEnemieInTrigger", &DoorManual::isEnemieInTrigger)
+        .field("isOpen", &DoorManual::isOpen)
         .field("doorPivot", &DoorManual::doorPivot)
         .field("doorPivot2", &DoorManual::doorPivot2)
         .field("doorCollider", &DoorManual::doorCollider)
-        .field("key", &DoorManual::key, false)
-        .field("isClosedDoor", &DoorManual::isClosedDoor, false)
-        .field("isSliding", &DoorManual::isSliding, false)
-        .field("isFridge", &DoorManual::isFridge, false)
-        .field("isMainGate", &DoorManual::isMainGate, false)
-        .field("isBathroom", &DoorManual::isBathroom, false)
-        .field("rotateDoorInInverse", &DoorManual::rotateDoorInInverse, false)
+        .field("key", &DoorManual::key)
+        .field("isClosedDoor", &DoorManual::isClosedDoor)
+        .field("isSliding", &DoorManual::isSliding)
+        .field("isFridge", &DoorManual::isFridge)
+        .field("isMainGate", &DoorManual::isMainGate)
+        .field("isBathroom", &DoorManual::isBathroom)
+        .field("rotateDoorInInverse", &DoorManual::rotateDoorInInverse)
         .method("InterActDoor", &DoorManual::InterActDoor)
         .method("CloseDoor", &DoorManual::CloseDoor)
         .method("CloseDoorOnStart", &DoorManual::CloseDoorOnStart)
@@ -103,7 +104,8 @@ void DoorManual::OpenDoor(bool openedWithKey) {
     if (Constant::CurrLevel == 1) {
         PreferenceManager::setDoorUnlockTutorial(1);
         if (player)
-            if (auto* mover = player->GetComponent<Controller3DExample>()) mover->movementSpeed = 3;
+            if (auto* mover = player->GetComponent<Controller3DExample>())
+                mover->movementSpeed = kWalkSpeed;
     }
     if (isFridge) {
         rotateLeaf(doorPivot, {0, 0, -90}, 1);
@@ -195,10 +197,10 @@ PH_DEFINE_COMPONENT(EnemyDoorInteraction) {
     c.field("doorObj", &EnemyDoorInteraction::doorObj)
         .field("doorPivot", &EnemyDoorInteraction::doorPivot)
         .field("doorPivot2", &EnemyDoorInteraction::doorPivot2)
-        .field("isSlider", &EnemyDoorInteraction::isSlider, false)
-        .field("isFridge", &EnemyDoorInteraction::isFridge, false)
-        .field("isBathroom", &EnemyDoorInteraction::isBathroom, false)
-        .field("openIverse", &EnemyDoorInteraction::openIverse, false)
+        .field("isSlider", &EnemyDoorInteraction::isSlider)
+        .field("isFridge", &EnemyDoorInteraction::isFridge)
+        .field("isBathroom", &EnemyDoorInteraction::isBathroom)
+        .field("openIverse", &EnemyDoorInteraction::openIverse)
         .method("enableDoorCollider", &EnemyDoorInteraction::enableDoorCollider)
         .method("TempClose", &EnemyDoorInteraction::TempClose)
         .method("CloseDoor", &EnemyDoorInteraction::CloseDoor);

@@ -33,8 +33,7 @@ AlertComponent* TaggedAlert(ph::World& world) {
 
 PH_DEFINE_COMPONENT(EnemyAnimationController) {
     c.field("animatorController", &EnemyAnimationController::animatorController)
-        .enumField("Curr_State", &EnemyAnimationController::Curr_State, Enemy_States::IDLE,
-                   EnemyStatesNames())
+        .enumField("Curr_State", &EnemyAnimationController::Curr_State, EnemyStatesNames())
         .field("Neighbor", &EnemyAnimationController::Neighbor)
         .field("Obj", &EnemyAnimationController::Obj)
         .field("alerComp", &EnemyAnimationController::alerComp)

@@ -1,6 +1,8 @@
 // Names of the adults' animation states.
 #include "game/characters/EnemyStates.h"
 
+#include "engine/core/EnumNames.h"
+
 const std::vector<std::string>& EnemyStatesNames() {
     static const std::vector<std::string> names = {"IDLE",
                                                    "Walk",
@@ -45,7 +47,5 @@ const std::vector<std::string>& EnemyStatesDetectionNames() {
 }
 
 const char* EnemyStateName(Enemy_States state) {
-    const auto& names = EnemyStatesNames();
-    auto i = static_cast<size_t>(state);
-    return i < names.size() ? names[i].c_str() : "?";
+    return ph::EnumName(EnemyStatesNames(), state);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
@@ -22,16 +23,15 @@
 #include "game/player/SecondaryCam.h"
 #include "game/ui/HUD.h"
 
-namespace {
-
 const std::vector<std::string>& AIStateNames() {
     static const std::vector<std::string> names = {"Default", "Chasing", "Caught", "Distracted"};
     return names;
 }
 
+namespace {
+
 const char* AIStateName(AIState state) {
-    const auto i = static_cast<size_t>(state);
-    return i < AIStateNames().size() ? AIStateNames()[i].c_str() : "?";
+    return ph::EnumName(AIStateNames(), state);
 }
 
 // A moment within the adult's AI state (alert, giving up, distracted): the state it stays in is
@@ -92,28 +92,28 @@ bool NeighbourController::isHide = false;
 ph::BasicCallBack NeighbourController::OnAlert;
 
 PH_DEFINE_COMPONENT(NeighbourController) {
-    c.field("canChasePlayer", &NeighbourController::canChasePlayer, true)
+    c.field("canChasePlayer", &NeighbourController::canChasePlayer)
         .field("myLineOfSight", &NeighbourController::myLineOfSight)
-        .field("isSit", &NeighbourController::isSit, false)
+        .field("isSit", &NeighbourController::isSit)
         .field("NavAgent", &NeighbourController::NavAgent)
         .field("Target", &NeighbourController::Target)
         .field("animController", &NeighbourController::animController)
         .field("mainCamera", &NeighbourController::mainCamera)
         .field("playerCam", &NeighbourController::playerCam)
         .field("alert", &NeighbourController::alert)
-        .field("stunned", &NeighbourController::stunned, false)
+        .field("stunned", &NeighbourController::stunned)
         .field("secondaryCam", &NeighbourController::secondaryCam)
         .field("bossDialogue", &NeighbourController::bossDialogue)
-        .field("escapeRange", &NeighbourController::escapeRange, 12.0f)
-        .field("caughtDistance", &NeighbourController::caughtDistance, 1.5f)
-        .field("searchForPlayerTime", &NeighbourController::searchForPlayerTime, 10.0f)
+        .field("escapeRange", &NeighbourController::escapeRange)
+        .field("caughtDistance", &NeighbourController::caughtDistance)
+        .field("searchForPlayerTime", &NeighbourController::searchForPlayerTime)
         .field("blendShapeSkin", &NeighbourController::blendShapeSkin)
         .field("lipSync", &NeighbourController::lipSync)
         .field("BGsound", &NeighbourController::BGsound)
         .field("currentVoiceOnCatch", &NeighbourController::currentVoiceOnCatch)
         .field("wayPointMovement", &NeighbourController::wayPointMovement)
-        .field("lastPlayerSeenTime", &NeighbourController::lastPlayerSeenTime, 0.0f)
-        .field("lastUpdateTime", &NeighbourController::lastUpdateTime, -1.0f)
+        .field("lastPlayerSeenTime", &NeighbourController::lastPlayerSeenTime)
+        .field("lastUpdateTime", &NeighbourController::lastUpdateTime)
         .method("OnPlayerInvisible", &NeighbourController::OnPlayerInvisible)
         .method("OnPlayerEscapeTheRange", &NeighbourController::OnPlayerEscapeTheRange)
         .method("OnReachToTarget", &NeighbourController::OnReachToTarget)
@@ -392,11 +392,11 @@ void VoiceoversController::onStateChanged() {
 // ---------------------------------------------------------------- NeighborChase
 
 PH_DEFINE_COMPONENT(NeighborChase) {
-    c.field("distance", &NeighborChase::distance, 6.5f)
+    c.field("distance", &NeighborChase::distance)
         .field("target", &NeighborChase::target)
         .field("enemyChase", &NeighborChase::enemyChase)
-        .field("foundPlayer", &NeighborChase::foundPlayer, false)
-        .field("interval", &NeighborChase::interval, 0.2f)
+        .field("foundPlayer", &NeighborChase::foundPlayer)
+        .field("interval", &NeighborChase::interval)
         .field("alert", &NeighborChase::alert);
 }
 

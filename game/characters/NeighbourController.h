@@ -5,6 +5,7 @@
 // draws adults.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -24,6 +25,8 @@ class SecondaryCam;
 class VoiceOver;
 
 enum class AIState : int { Default = 0, Chasing = 1, Caught = 2, Distracted = 3 };
+// The names of the adults' AI states, by value (as the trace writes them).
+const std::vector<std::string>& AIStateNames();
 
 class AIController : public ph::Behaviour {
     PH_COMPONENT(AIController, ph::Behaviour)

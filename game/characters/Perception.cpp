@@ -1,6 +1,7 @@
 // The adults' sight (a ray every 0.4 s while the player is in the sight volume), the alert relay
 // to the adult controller, and the small perception helpers.
 #include "game/characters/Perception.h"
+#include "game/core/GameHelpers.h"
 
 #include <cmath>
 #include <limits>
@@ -20,10 +21,6 @@ namespace {
 AlertComponent* TaggedAlert(ph::World& world) {
     ph::GameObject* g = world.FindWithTag("alert");
     return g ? g->GetComponent<AlertComponent>() : nullptr;
-}
-
-void SetActive(const ph::Ref<ph::GameObject>& object, bool on) {
-    if (ph::GameObject* g = object.get()) g->SetActive(on);
 }
 
 bool IsPlayer(const ph::RaycastHit& hit) {
@@ -62,12 +59,12 @@ bool CastRay(ph::World& world, ph::Vec3 origin, ph::Vec3 toward, ph::RaycastHit&
 
 PH_DEFINE_COMPONENT(AlertComponent) {
     c.field("NController", &AlertComponent::NController)
-        .field("foundPlayer", &AlertComponent::foundPlayer, false)
+        .field("foundPlayer", &AlertComponent::foundPlayer)
         .field("chaseSound", &AlertComponent::chaseSound)
         .field("detectionSound", &AlertComponent::detectionSound)
         .field("footSteps", &AlertComponent::footSteps)
-        .field("distance", &AlertComponent::distance, 10.0f)
-        .field("interval", &AlertComponent::interval, 0.2f)
+        .field("distance", &AlertComponent::distance)
+        .field("interval", &AlertComponent::interval)
         .field("player", &AlertComponent::player)
         .method("StartLookingForTarget", &AlertComponent::StartLookingForTarget)
         .method("StopLookingForTarget", &AlertComponent::StopLookingForTarget)
@@ -86,7 +83,7 @@ void AlertComponent::Alert(ph::GameObject* target) {
         // Being seen by this adult is being caught: the player freezes where he stands.
         if (ph::GameObject* cam = world.FindWithTag("MainCamera"))
             if (auto* animator = cam->GetComponent<ph::Animator>()) animator->speed = 0;
-        HUD* hud = References::Instance ? References::Instance->Hud() : HUD::Instance.get();
+        HUD* hud = TheHud();
         if (hud) hud->DisablePlayerControls();
         if (ph::GameObject* p = world.FindWithTag(Constant::TAG::PLAYER))
             if (auto* source = p->GetComponent<ph::AudioSource>()) source->volume = 0;
@@ -123,13 +120,13 @@ void AlertComponent::playFootStepSound() {
 // ---------------------------------------------------------------- LineOfSight
 
 PH_DEFINE_COMPONENT(LineOfSight) {
-    c.field("isMom", &LineOfSight::isMom, false)
+    c.field("isMom", &LineOfSight::isMom)
         .field("pointForRaycast", &LineOfSight::pointForRaycast)
         .field("alertComp", &LineOfSight::alertComp)
-        .field("layerMask", &LineOfSight::layerMask, -1)
+        .field("layerMask", &LineOfSight::layerMask)
         .field("_target", &LineOfSight::_target)
-        .field("targetInLineOFSight", &LineOfSight::targetInLineOFSight, false)
-        .field("rotateCamera", &LineOfSight::rotateCamera, false)
+        .field("targetInLineOFSight", &LineOfSight::targetInLineOFSight)
+        .field("rotateCamera", &LineOfSight::rotateCamera)
         .field("sourceCamera", &LineOfSight::sourceCamera)
         .field("targetTransform", &LineOfSight::targetTransform)
         .field("playerTransform", &LineOfSight::playerTransform);
@@ -215,12 +212,12 @@ void LineOfSight::Update() {
 // ---------------------------------------------------------------- DetectionSound
 
 PH_DEFINE_COMPONENT(DetectionSound) {
-    c.field("distance", &DetectionSound::distance, 7.0f)
-        .field("interval", &DetectionSound::interval, 0.2f)
+    c.field("distance", &DetectionSound::distance)
+        .field("interval", &DetectionSound::interval)
         .field("target", &DetectionSound::target)
         .field("enemyDetection", &DetectionSound::enemyDetection)
         .field("alert", &DetectionSound::alert)
-        .field("foundPlayer", &DetectionSound::foundPlayer, false);
+        .field("foundPlayer", &DetectionSound::foundPlayer);
 }
 
 void DetectionSound::Start() {
@@ -392,7 +389,7 @@ void Check::OnEnable() {
 }
 
 PH_DEFINE_COMPONENT(CheckPlayer) {
-    c.field("IsPlayer", &CheckPlayer::IsPlayer, true).field("burger", &CheckPlayer::burger);
+    c.field("IsPlayer", &CheckPlayer::IsPlayer).field("burger", &CheckPlayer::burger);
 }
 
 void CheckPlayer::OnTriggerEnter(ph::Collider& other) {

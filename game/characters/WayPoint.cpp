@@ -2,13 +2,11 @@
 #include "game/characters/WayPoint.h"
 
 PH_DEFINE_COMPONENT(WayPoint) {
-    c.field("waitTime", &WayPoint::waitTime, 0.0f)
-        .field("navAgentSpeed", &WayPoint::navAgentSpeed, 1.0f)
-        .field("animationSpeedToReachWaypoint", &WayPoint::animationSpeedToReachWaypoint, 0.7f)
+    c.field("waitTime", &WayPoint::waitTime)
+        .field("navAgentSpeed", &WayPoint::navAgentSpeed)
+        .field("animationSpeedToReachWaypoint", &WayPoint::animationSpeedToReachWaypoint)
         .enumField("animationToReachWaypoint", &WayPoint::animationToReachWaypoint,
-                   Enemy_States::IDLE, EnemyStatesNames())
-        .enumField("animationToPlay", &WayPoint::animationToPlay, Enemy_States::IDLE,
                    EnemyStatesNames())
-        .enumField("playerDetection", &WayPoint::playerDetection, Enemy_States_Detection::detect,
-                   EnemyStatesDetectionNames());
+        .enumField("animationToPlay", &WayPoint::animationToPlay, EnemyStatesNames())
+        .enumField("playerDetection", &WayPoint::playerDetection, EnemyStatesDetectionNames());
 }

@@ -18,17 +18,17 @@
 bool WayPointMovement::getReady = false;
 
 PH_DEFINE_COMPONENT(WayPointMovement) {
-    c.field("isSelfInit", &WayPointMovement::isSelfInit, false)
-        .field("isCamera", &WayPointMovement::isCamera, false)
-        .field("isGhost", &WayPointMovement::isGhost, false)
-        .field("isLoop", &WayPointMovement::isLoop, false)
-        .field("isDeactive", &WayPointMovement::isDeactive, false)
-        .field("moveRandomInWayPoints", &WayPointMovement::moveRandomInWayPoints, false)
+    c.field("isSelfInit", &WayPointMovement::isSelfInit)
+        .field("isCamera", &WayPointMovement::isCamera)
+        .field("isGhost", &WayPointMovement::isGhost)
+        .field("isLoop", &WayPointMovement::isLoop)
+        .field("isDeactive", &WayPointMovement::isDeactive)
+        .field("moveRandomInWayPoints", &WayPointMovement::moveRandomInWayPoints)
         .field("wayPointsData", &WayPointMovement::wayPointsData)
         .field("Obj", &WayPointMovement::Obj)
-        .field("tempLocation", &WayPointMovement::tempLocation, -1)
-        .field("currentLocation", &WayPointMovement::currentLocation, -1)
-        .field("isDistracted", &WayPointMovement::isDistracted, false)
+        .field("tempLocation", &WayPointMovement::tempLocation)
+        .field("currentLocation", &WayPointMovement::currentLocation)
+        .field("isDistracted", &WayPointMovement::isDistracted)
         .field("NavAgent", &WayPointMovement::NavAgent)
         .field("randomPosition", &WayPointMovement::randomPosition)
         .method("MoveToNextPosition", &WayPointMovement::MoveToNextPosition)
@@ -275,8 +275,7 @@ ph::Routine WayPointMovement::PickRandomTarget(ph::Vec3 center, float range) {
 // ---------------------------------------------------------------- level scripts
 
 PH_DEFINE_COMPONENT(BossReposition) {
-    c.field("workDone", &BossReposition::workDone, false)
-        .method("WorkDone", &BossReposition::WorkDone);
+    c.field("workDone", &BossReposition::workDone).method("WorkDone", &BossReposition::WorkDone);
 }
 
 void BossReposition::WorkDone() {

@@ -68,10 +68,7 @@ void Constant::LogDesignEvent(const std::string& eventName) {
 void Constant::LogProgressionEvent(const std::string& status, const std::string& world,
                                    const std::string& point, const std::string& phase, int prize) {
     ToSocial(status + "_" + phase);
-    ph::GAProgressionStatus code = status == "Start"      ? ph::GAProgressionStatus::Start
-                                   : status == "Complete" ? ph::GAProgressionStatus::Complete
-                                   : status == "Fail"     ? ph::GAProgressionStatus::Fail
-                                                          : ph::GAProgressionStatus::Undefined;
+    const ph::GAProgressionStatus code = ph::GAProgressionStatusNamed(status);
     const std::string episodePoint = point + std::to_string(CurrEP);
     ph::Log::Info("Prog:: " + status + ":" + episodePoint + ":" + phase);
     ph::GameAnalytics::NewProgressionEvent(code, world, episodePoint, phase, prize);

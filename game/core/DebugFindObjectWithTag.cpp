@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 
 PH_DEFINE_COMPONENT(DebugFindObjectWithTag) {
-    c.field("searchTagOrLayer", &DebugFindObjectWithTag::searchTagOrLayer, false)
-        .field("layer", &DebugFindObjectWithTag::layer, 0)
+    c.field("searchTagOrLayer", &DebugFindObjectWithTag::searchTagOrLayer)
+        .field("layer", &DebugFindObjectWithTag::layer)
         .field("allObjects", &DebugFindObjectWithTag::allObjects)
         .field("_myTag", &DebugFindObjectWithTag::_myTag)
         .method("SearchGOB", &DebugFindObjectWithTag::SearchGOB);

@@ -2,6 +2,7 @@
 #include "game/core/GameManager.h"
 
 #include "engine/core/AppInfo.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
 #include "game/core/Constant.h"
@@ -12,14 +13,17 @@ ph::Ref<GameManager> GameManager::Instance;
 GameManager::OnStateChange GameManager::onStateChange;
 GameManager::OnStateChange GameManager::onTransitionComplete;
 
-const char* GameStateName(GameState state) {
-    static const char* names[] = {
+const std::vector<std::string>& GameStateNames() {
+    static const std::vector<std::string> names{
         "NONE",     "INTRO",         "GAMEPLAY",         "PAUSED",   "RATEUS",
         "SETTINGS", "LOADING",       "NO_ADS_AVAILABLE", "ENJOYING", "STORE",
         "SHARE",    "LEVELCOMPLETE", "CHARACTERSELECT",  "REWARD",   "DAILYREWARD",
         "FREECASH"};
-    auto i = static_cast<int>(state);
-    return i >= 0 && i < 16 ? names[i] : "?";
+    return names;
+}
+
+const char* GameStateName(GameState state) {
+    return ph::EnumName(GameStateNames(), state);
 }
 
 PH_DEFINE_COMPONENT(GameManager) {

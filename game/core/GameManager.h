@@ -2,6 +2,7 @@
 // lists, and the level restart entry points bound to buttons and transitions.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -29,6 +30,8 @@ enum class GameState : int {
     FREECASH = 15,
 };
 
+// The names of the game states, by value.
+const std::vector<std::string>& GameStateNames();
 const char* GameStateName(GameState state);
 
 class GameManager : public ph::Behaviour {

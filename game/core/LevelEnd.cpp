@@ -1,5 +1,6 @@
 // The level end triggers and the area exit.
 #include "game/core/LevelEnd.h"
+#include "game/core/GameHelpers.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -10,15 +11,9 @@
 
 namespace {
 
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
-
 // The win through the registry's HUD (the scene's first HUD); logged when there is none.
 void WinLevel(const ph::Component& from) {
-    HUD* hud = nullptr;
-    if (References* refs = References::Instance.get()) hud = refs->Hud();
-    if (!hud) hud = HUD::Instance.get();
+    HUD* hud = TheHud();
     if (!hud) {
         ph::Log::Warning(from.gameObject().path() + ": no HUD to win the level");
         return;
@@ -32,8 +27,8 @@ void WinLevel(const ph::Component& from) {
 
 PH_DEFINE_COMPONENT(LevelEndOnTrigger) {
     c.field("relatedEffects", &LevelEndOnTrigger::relatedEffects)
-        .field("levelCompleteTime", &LevelEndOnTrigger::levelCompleteTime, 2.0f)
-        .field("disableObjects", &LevelEndOnTrigger::disableObjects, false)
+        .field("levelCompleteTime", &LevelEndOnTrigger::levelCompleteTime)
+        .field("disableObjects", &LevelEndOnTrigger::disableObjects)
         .field("ObjectsToDisable", &LevelEndOnTrigger::ObjectsToDisable)
         .method("Show", &LevelEndOnTrigger::Show);
 }
@@ -75,7 +70,7 @@ void LevelWin::Finish() {
 
 PH_DEFINE_COMPONENT(LevelEndOnEnable) {
     c.field("target", &LevelEndOnEnable::target)
-        .field("disableControlsOnEnable", &LevelEndOnEnable::disableControlsOnEnable, true)
+        .field("disableControlsOnEnable", &LevelEndOnEnable::disableControlsOnEnable)
         .method("SpinnerOn", &LevelEndOnEnable::SpinnerOn);
 }
 
@@ -110,7 +105,7 @@ ph::Routine Finish::WinLater() {
 // ---------------------------------------------------------------- LevelEnd, Next
 
 PH_DEFINE_COMPONENT(LevelEnd) {
-    c.field("time", &LevelEnd::time, 15.0f)
+    c.field("time", &LevelEnd::time)
         .field("dialogue", &LevelEnd::dialogue)
         .method("Finish", &LevelEnd::Finish);
 }
@@ -144,7 +139,7 @@ void Next::LevelEnd() {
 
 PH_DEFINE_COMPONENT(ExitCollider) {
     c.field("internalSound", &ExitCollider::internalSound)
-        .field("exitSound", &ExitCollider::exitSound, std::string())
+        .field("exitSound", &ExitCollider::exitSound)
         .field("entranceCollider", &ExitCollider::entranceCollider);
 }
 

@@ -8,7 +8,7 @@
 
 PH_DEFINE_COMPONENT(CameraFollowExample) {
     c.field("RotateJoystick", &CameraFollowExample::RotateJoystick)
-        .field("RotationSpeed", &CameraFollowExample::RotationSpeed, 100.0f);
+        .field("RotationSpeed", &CameraFollowExample::RotationSpeed);
 }
 
 void CameraFollowExample::Start() {

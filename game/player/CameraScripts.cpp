@@ -41,42 +41,42 @@ float LerpAngle(float from, float to, float t) {
 
 PH_DEFINE_COMPONENT(CameraWayPointMovement) {
     c.field("wayPointsData", &CameraWayPointMovement::wayPointsData)
-        .field("currentLocation", &CameraWayPointMovement::currentLocation, -1)
-        .field("nextLocation", &CameraWayPointMovement::nextLocation, -1)
-        .field("tempLocation", &CameraWayPointMovement::tempLocation, -1)
+        .field("currentLocation", &CameraWayPointMovement::currentLocation)
+        .field("nextLocation", &CameraWayPointMovement::nextLocation)
+        .field("tempLocation", &CameraWayPointMovement::tempLocation)
         .field("playerObject", &CameraWayPointMovement::playerObject)
         .field("Obj", &CameraWayPointMovement::Obj)
-        .field("isDeactive", &CameraWayPointMovement::isDeactive, false)
+        .field("isDeactive", &CameraWayPointMovement::isDeactive)
         .field("NavAgent", &CameraWayPointMovement::NavAgent)
         .method("MoveToNextPosition", &CameraWayPointMovement::MoveToNextPosition);
 }
 
 PH_DEFINE_COMPONENT(CameraMovement) {
-    c.field("smooth", &CameraMovement::smooth, 1.5f)
+    c.field("smooth", &CameraMovement::smooth)
         .field("player", &CameraMovement::player)
         .field("relCameraPos", &CameraMovement::relCameraPos)
-        .field("relCameraPosMag", &CameraMovement::relCameraPosMag, 0.0f)
+        .field("relCameraPosMag", &CameraMovement::relCameraPosMag)
         .field("newPos", &CameraMovement::newPos);
 }
 
 PH_DEFINE_COMPONENT(CameraOrbit) {
     c.field("target", &CameraOrbit::target)
-        .field("targetHeight", &CameraOrbit::targetHeight, 1.7f)
-        .field("distance", &CameraOrbit::distance, 10.0f)
-        .field("maxDistance", &CameraOrbit::maxDistance, 20.0f)
-        .field("minDistance", &CameraOrbit::minDistance, 0.6f)
-        .field("xSpeed", &CameraOrbit::xSpeed, 200.0f)
-        .field("ySpeed", &CameraOrbit::ySpeed, 200.0f)
-        .field("yMinLimit", &CameraOrbit::yMinLimit, -80)
-        .field("yMaxLimit", &CameraOrbit::yMaxLimit, 80)
-        .field("zoomRate", &CameraOrbit::zoomRate, 40)
-        .field("rotationDampening", &CameraOrbit::rotationDampening, 3.0f)
-        .field("zoomDampening", &CameraOrbit::zoomDampening, 5.0f)
-        .field("xDeg", &CameraOrbit::xDeg, 0.0f)
-        .field("yDeg", &CameraOrbit::yDeg, 0.0f)
-        .field("currentDistance", &CameraOrbit::currentDistance, 0.0f)
-        .field("desiredDistance", &CameraOrbit::desiredDistance, 0.0f)
-        .field("correctedDistance", &CameraOrbit::correctedDistance, 0.0f);
+        .field("targetHeight", &CameraOrbit::targetHeight)
+        .field("distance", &CameraOrbit::distance)
+        .field("maxDistance", &CameraOrbit::maxDistance)
+        .field("minDistance", &CameraOrbit::minDistance)
+        .field("xSpeed", &CameraOrbit::xSpeed)
+        .field("ySpeed", &CameraOrbit::ySpeed)
+        .field("yMinLimit", &CameraOrbit::yMinLimit)
+        .field("yMaxLimit", &CameraOrbit::yMaxLimit)
+        .field("zoomRate", &CameraOrbit::zoomRate)
+        .field("rotationDampening", &CameraOrbit::rotationDampening)
+        .field("zoomDampening", &CameraOrbit::zoomDampening)
+        .field("xDeg", &CameraOrbit::xDeg)
+        .field("yDeg", &CameraOrbit::yDeg)
+        .field("currentDistance", &CameraOrbit::currentDistance)
+        .field("desiredDistance", &CameraOrbit::desiredDistance)
+        .field("correctedDistance", &CameraOrbit::correctedDistance);
 }
 
 // ---------------------------------------------------------------- tour camera

@@ -23,13 +23,13 @@ float SignedAngle(float degrees) {
 }  // namespace
 
 PH_DEFINE_COMPONENT(Controller3DExample) {
-    c.field("movementSpeed", &Controller3DExample::movementSpeed, 5.0f)
+    c.field("movementSpeed", &Controller3DExample::movementSpeed)
         .field("MovementJoystick", &Controller3DExample::MovementJoystick)
         .field("mainCamera", &Controller3DExample::mainCamera)
-        .field("isActive", &Controller3DExample::isActive, true)
+        .field("isActive", &Controller3DExample::isActive)
         .field("breathing", &Controller3DExample::breathing)
-        .field("isSprint", &Controller3DExample::isSprint, false)
-        .field("isRotateTutorial", &Controller3DExample::isRotateTutorial, false)
+        .field("isSprint", &Controller3DExample::isSprint)
+        .field("isRotateTutorial", &Controller3DExample::isRotateTutorial)
         .field("CameraPivotTransform", &Controller3DExample::CameraPivotTransform);
 }
 

@@ -7,7 +7,7 @@ PH_DEFINE_COMPONENT(ChangeFootSteps) {
     c.field("FootStep1", &ChangeFootSteps::FootStep1)
         .field("FootStep2", &ChangeFootSteps::FootStep2)
         .field("HighlightedFootSteps", &ChangeFootSteps::HighlightedFootSteps)
-        .field("OnActive", &ChangeFootSteps::OnActive, false);
+        .field("OnActive", &ChangeFootSteps::OnActive);
 }
 
 PH_DEFINE_COMPONENT(FootprintsBlinking) {

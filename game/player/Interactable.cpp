@@ -1,6 +1,7 @@
 // Interactable's offer of the button and its collection, the item variants, the flying icon and
 // the small collection helpers.
 #include "game/player/Interactable.h"
+#include "game/core/GameHelpers.h"
 
 #include <algorithm>
 
@@ -23,25 +24,17 @@ using Vellum::InventorySystem::InventorySlot;
 using Vellum::InventorySystem::Item;
 using Vellum::InventorySystem::ItemType;
 
-namespace {
-
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- Interactable
 
 int Interactable::collectableValue = 0;
 ph::BasicCallBack Interactable::spriteChange;
 
 PH_DEFINE_COMPONENT(Interactable) {
-    c.field("showLevelComplete", &Interactable::showLevelComplete, false)
-        .field("waitTimeForLevelComplete", &Interactable::waitTimeForLevelComplete, 2.0f)
-        .field("disableEndpoint", &Interactable::disableEndpoint, false)
+    c.field("showLevelComplete", &Interactable::showLevelComplete)
+        .field("waitTimeForLevelComplete", &Interactable::waitTimeForLevelComplete)
+        .field("disableEndpoint", &Interactable::disableEndpoint)
         .field("Endpoint", &Interactable::Endpoint)
-        .field("shouldUpdateHint", &Interactable::shouldUpdateHint, true)
+        .field("shouldUpdateHint", &Interactable::shouldUpdateHint)
         .field("interactionBtn", &Interactable::interactionBtn)
         .field("collectCanvas", &Interactable::collectCanvas)
         .field("targetBtn", &Interactable::targetBtn)
@@ -56,7 +49,7 @@ PH_DEFINE_COMPONENT(Interactable) {
         .field("item", &Interactable::item)
         .field("onInteractTargets", &Interactable::onInteractTargets)
         .field("onInteractMethods", &Interactable::onInteractMethods)
-        .field("isPicked", &Interactable::isPicked, false)
+        .field("isPicked", &Interactable::isPicked)
         .method("onCollection", &Interactable::onCollection)
         .method("AddItemToInvertory", &Interactable::AddItemToInvertory)
         .method("RotateObject", &Interactable::RotateObject);
@@ -79,9 +72,7 @@ ph::Component* Interactable::mHint() {
 }
 
 HUD* Interactable::Hud() const {
-    if (References* refs = References::Instance.get())
-        if (HUD* hud = refs->Hud()) return hud;
-    return HUD::Instance.get();
+    return TheHud();
 }
 
 GameManager* Interactable::gameManager() const {
@@ -236,8 +227,7 @@ ph::Routine Interactable::CollectObject(ph::Ref<ph::GameObject> collectObj) {
 // ---------------------------------------------------------------- Collectable
 
 PH_DEFINE_COMPONENT(Collectable) {
-    c.field("ObjectID", &Collectable::ObjectID, -1)
-        .method("onCollection", &Collectable::onCollection);
+    c.field("ObjectID", &Collectable::ObjectID).method("onCollection", &Collectable::onCollection);
 }
 
 void Collectable::onCollection() {
@@ -263,8 +253,8 @@ PH_DEFINE_COMPONENT(CollectedItem) {
         .field("scaleCurve", &CollectedItem::scaleCurve)
         .field("moveCurve", &CollectedItem::moveCurve)
         .field("icon", &CollectedItem::icon)
-        .field("speed", &CollectedItem::speed, 1.0f)
-        .field("timer", &CollectedItem::timer, 0.0f)
+        .field("speed", &CollectedItem::speed)
+        .field("timer", &CollectedItem::timer)
         .field("startPosition", &CollectedItem::startPosition)
         .field("targetPosition", &CollectedItem::targetPosition)
         .field("centerPoint", &CollectedItem::centerPoint);

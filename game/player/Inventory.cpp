@@ -1,5 +1,6 @@
 // The inventory, its items, the panel's slots, the icon drag and the falling drop.
 #include "game/player/Inventory.h"
+#include "game/core/GameHelpers.h"
 
 #include <algorithm>
 #include <string>
@@ -75,10 +76,6 @@ constexpr NamedType kTypeNames[] = {
     {ItemType::PatrolCane, "PatrolCane"},
 };
 
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
-
 }  // namespace
 
 const char* ItemTypeName(ItemType type) {
@@ -106,7 +103,7 @@ const std::vector<std::string>& ItemTypeNames() {
 ph::Ref<Inventory> Inventory::Instance;
 
 PH_DEFINE_COMPONENT(Inventory) {
-    c.enumField("iconTypes", &Inventory::iconTypes, {}, ItemTypeNames())
+    c.enumField("iconTypes", &Inventory::iconTypes, ItemTypeNames())
         .field("iconSprites", &Inventory::iconSprites)
         .method("DebugCollectedItems", &Inventory::DebugCollectedItems);
 }
@@ -197,10 +194,10 @@ void Inventory::DebugCollectedItems() {
 // ---------------------------------------------------------------- Item
 
 PH_DEFINE_COMPONENT(Item) {
-    c.enumField("itemType", &Item::type, ItemType::None, ItemTypeNames())
-        .field("showInInventory", &Item::showInInventory, true)
-        .field("isOneTimeUse", &Item::isOneTimeUse, false)
-        .field("canDrop", &Item::canDrop, true)
+    c.enumField("itemType", &Item::type, ItemTypeNames())
+        .field("showInInventory", &Item::showInInventory)
+        .field("isOneTimeUse", &Item::isOneTimeUse)
+        .field("canDrop", &Item::canDrop)
         .field("interactable", &Item::interactable)
         .method("Throw", &Item::Throw)
         .method("Use", &Item::Use);
@@ -281,10 +278,10 @@ PH_DEFINE_COMPONENT(InventoryUI) {
         .field("animation", &InventoryUI::animation)
         .field("selectedItemTransform", &InventoryUI::selectedItemTransform)
         .field("inventoryUI", &InventoryUI::inventoryUI)
-        .field("hideSprite", &InventoryUI::hideSprite, std::string())
-        .field("showSprite", &InventoryUI::showSprite, std::string())
+        .field("hideSprite", &InventoryUI::hideSprite)
+        .field("showSprite", &InventoryUI::showSprite)
         .field("inventoryButtonIcon", &InventoryUI::inventoryButtonIcon)
-        .field("isOpen", &InventoryUI::isOpen, false)
+        .field("isOpen", &InventoryUI::isOpen)
         .method("OnClickToggleUI", &InventoryUI::OnClickToggleUI);
 }
 
@@ -378,8 +375,8 @@ void InventoryUI::OnClickToggleUI(std::string_view clipName) {
 bool Draggable::isDragBegin = false;
 
 PH_DEFINE_COMPONENT(Draggable) {
-    c.field("isDraging", &Draggable::isDraging, false)
-        .field("defaultSprite", &Draggable::defaultSprite, std::string())
+    c.field("isDraging", &Draggable::isDraging)
+        .field("defaultSprite", &Draggable::defaultSprite)
         .field("icon", &Draggable::icon)
         .field("slot", &Draggable::slot)
         .method("ResetPosition", &Draggable::ResetPosition);
@@ -441,7 +438,7 @@ void Draggable::ResetPosition() {
 
 PH_DEFINE_COMPONENT(DropScript) {
     c.field("drop", &DropScript::drop)
-        .field("dropCont", &DropScript::dropCont, false)
+        .field("dropCont", &DropScript::dropCont)
         .method("DropFalling", &DropScript::DropFalling)
         .method("DropState", &DropScript::DropState);
 }

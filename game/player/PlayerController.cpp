@@ -12,7 +12,7 @@
 PH_DEFINE_COMPONENT(PlayerController) {
     c.field("doorBtn", &PlayerController::doorBtn)
         .field("coffeText", &PlayerController::coffeText)
-        .field("keyValue", &PlayerController::keyValue, 0)
+        .field("keyValue", &PlayerController::keyValue)
         .method("MovementRegain", &PlayerController::MovementRegain);
 }
 

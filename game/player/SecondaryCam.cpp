@@ -11,12 +11,12 @@ PH_DEFINE_COMPONENT(SecondaryCam) {
     c.field("cam", &SecondaryCam::cam)
         .field("CameraPositions", &SecondaryCam::CameraPositions)
         .field("RaycastPos", &SecondaryCam::RaycastPos)
-        .field("layerContainingObjects", &SecondaryCam::layerContainingObjects, -1)
-        .field("randomIndex", &SecondaryCam::randomIndex, 0);
+        .field("layerContainingObjects", &SecondaryCam::layerContainingObjects)
+        .field("randomIndex", &SecondaryCam::randomIndex);
 }
 
 PH_DEFINE_COMPONENT(DiableSecondaryCam) {
-    c.field("episodeNumber", &DiableSecondaryCam::episodeNumber, 0);
+    c.field("episodeNumber", &DiableSecondaryCam::episodeNumber);
 }
 
 void SecondaryCam::OnEnable() {

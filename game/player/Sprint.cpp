@@ -7,14 +7,14 @@
 #include "game/ui/HUD.h"
 
 PH_DEFINE_COMPONENT(Sprint) {
-    c.field("waitTime", &Sprint::waitTime, 5.0f)
-        .field("runningSpeed", &Sprint::runningSpeed, 10.0f)
-        .field("walkingSpeed", &Sprint::walkingSpeed, 3.0f)
-        .field("onSprint", &Sprint::onSprint, false)
+    c.field("waitTime", &Sprint::waitTime)
+        .field("runningSpeed", &Sprint::runningSpeed)
+        .field("walkingSpeed", &Sprint::walkingSpeed)
+        .field("onSprint", &Sprint::onSprint)
         .field("controller", &Sprint::controller)
         .field("eneryFiller", &Sprint::eneryFiller)
         .field("cameraController", &Sprint::cameraController)
-        .field("isSprintTutorial", &Sprint::isSprintTutorial, false)
+        .field("isSprintTutorial", &Sprint::isSprintTutorial)
         .method("onDown", &Sprint::onDown)
         .method("onUp", &Sprint::onUp)
         .method("PlayerSprint", &Sprint::PlayerSprint)
@@ -68,7 +68,7 @@ void Sprint::onUp() {
     setOwnAudio(false);
     if (Controller3DExample* mover = controller.get()) {
         mover->isSprint = false;
-        mover->movementSpeed = 3;
+        mover->movementSpeed = kWalkSpeed;
     }
 }
 

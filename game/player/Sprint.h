@@ -6,16 +6,17 @@
 #include "engine/core/World.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Pointer.h"
+#include "game/core/GameHelpers.h"
 
 class Controller3DExample;
 
 class Sprint : public ph::Behaviour, public ph::PointerHandler {
     PH_COMPONENT(Sprint, ph::Behaviour)
   public:
-    float waitTime = 5;       // s of a timed sprint
-    float runningSpeed = 10;  // m/s during a timed sprint
-    float walkingSpeed = 3;   // m/s after it
-    bool onSprint = false;    // a timed sprint is running
+    float waitTime = 5;               // s of a timed sprint
+    float runningSpeed = 10;          // m/s during a timed sprint
+    float walkingSpeed = kWalkSpeed;  // m/s after it
+    bool onSprint = false;            // a timed sprint is running
     ph::Ref<Controller3DExample> controller;
     ph::Ref<ph::Image> eneryFiller;          // the stamina bar: its fill amount, 0..1
     ph::Ref<ph::Animator> cameraController;  // the rig's animator, bool "Sprint"

@@ -7,12 +7,13 @@
 #include "game/characters/WayPoint.h"
 #include "game/characters/WayPointMovement.h"
 #include "game/core/Constant.h"
+#include "game/core/GameHelpers.h"
 #include "game/core/GameParts.h"
 #include "game/core/References.h"
 #include "game/ui/HUD.h"
 
 PH_DEFINE_COMPONENT(EnemyInteraction) {
-    c.field("disableRedirection", &EnemyInteraction::disableRedirection, false)
+    c.field("disableRedirection", &EnemyInteraction::disableRedirection)
         .field("reactionCam", &EnemyInteraction::reactionCam)
         .method("OnInteraction", &EnemyInteraction::OnInteraction)
         .method("StopBeeper", &EnemyInteraction::StopBeeper);
@@ -50,9 +51,7 @@ SoundEffects* EnemyInteraction::soundManager() const {
 }
 
 HUD* EnemyInteraction::WinningHud() {
-    if (References* refs = References::Instance.get())
-        if (HUD* hud = refs->Hud()) return hud;
-    return HUD::Instance.get();
+    return TheHud();
 }
 
 void EnemyInteraction::ShowWin(const ph::Component& by) {

@@ -1,6 +1,7 @@
 // The prank spots: offer, guided approach and placement of the ChairWithPin family, the tool
 // spot, the bottle mixing and the small prank helpers.
 #include "game/pranks/PrankSpots.h"
+#include "game/core/GameHelpers.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -21,10 +22,6 @@ using Vellum::InventorySystem::ItemType;
 
 namespace {
 
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
-
 // The inventory holds an item of this kind (through the game manager when there is one).
 bool Holds(int itemId) {
     if (GameManager* gm = GameManager::Instance.get()) return gm->hasKey(itemId, true);
@@ -38,20 +35,14 @@ void TurnToward(ph::GameObject& object, ph::Vec3 target, float seconds) {
     ph::Tween::RotateTo(object, ph::TweenArgs().rotation(look.eulerAngles()).time(seconds));
 }
 
-HUD* TheHud() {
-    if (References* refs = References::Instance.get())
-        if (HUD* hud = refs->Hud()) return hud;
-    return HUD::Instance.get();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- ChairWithPin
 
 PH_DEFINE_COMPONENT(ChairWithPin) {
-    c.field("DependencyObjectId", &ChairWithPin::DependencyObjectId, -1)
+    c.field("DependencyObjectId", &ChairWithPin::DependencyObjectId)
         .field("pin", &ChairWithPin::pin)
-        .field("pinPlaced", &ChairWithPin::pinPlaced, false)
+        .field("pinPlaced", &ChairWithPin::pinPlaced)
         .field("camObj", &ChairWithPin::camObj)
         .field("hideBackTutorial", &ChairWithPin::hideBackTutorial)
         .field("backwardArrows", &ChairWithPin::backwardArrows)
@@ -246,7 +237,7 @@ ChairWithPin::Traits ThronePlacement::traits() const {
 PH_DEFINE_COMPONENT(CookiePlacement) {
     c.field("freshCookies", &CookiePlacement::freshCookies)
         .field("rottenCookies", &CookiePlacement::rottenCookies)
-        .field("cookiesPlaced", &CookiePlacement::cookiesPlaced, false)
+        .field("cookiesPlaced", &CookiePlacement::cookiesPlaced)
         .method("DisableFreshCookie", &CookiePlacement::DisableFreshCookie);
 }
 
@@ -356,10 +347,9 @@ ChairWithPin::Traits WaterBasketTrap::traits() const {
 // ---------------------------------------------------------------- ToolPlacer
 
 PH_DEFINE_COMPONENT(ToolPlacer) {
-    c.enumField("itemType", &ToolPlacer::itemType, ItemType::None,
-                Vellum::InventorySystem::ItemTypeNames())
-        .field("canPlaceMultipleTime", &ToolPlacer::canPlaceMultipleTime, false)
-        .field("isToolPlaced", &ToolPlacer::isToolPlaced, false)
+    c.enumField("itemType", &ToolPlacer::itemType, Vellum::InventorySystem::ItemTypeNames())
+        .field("canPlaceMultipleTime", &ToolPlacer::canPlaceMultipleTime)
+        .field("isToolPlaced", &ToolPlacer::isToolPlaced)
         .method("onCollection", &ToolPlacer::onCollection);
 }
 
@@ -392,7 +382,7 @@ void ToolPlacer::onCollection() {
     }
     ph::GameObject* body = gameObject().world().FindWithTag(Constant::TAG::PLAYER);
     if (Controller3DExample* mover = body ? body->GetComponent<Controller3DExample>() : nullptr)
-        mover->movementSpeed = ChairWithPin::kWalkSpeed;
+        mover->movementSpeed = kWalkSpeed;
     isToolPlaced = !canPlaceMultipleTime;
     SetActive(interactionBtn, false);
     if (ph::GameObject* btn = interactionBtn.get())
@@ -422,7 +412,7 @@ PH_DEFINE_COMPONENT(BottleMixing) {
         .field("leftBottle", &BottleMixing::leftBottle)
         .field("enemyEnabledCollider", &BottleMixing::enemyEnabledCollider)
         .field("escapeText", &BottleMixing::escapeText)
-        .field("mixed", &BottleMixing::mixed, false)
+        .field("mixed", &BottleMixing::mixed)
         .method("onCollection", &BottleMixing::onCollection)
         .method("RotateObject", &BottleMixing::RotateObject)
         .method("DisableBottle", &BottleMixing::DisableBottle);

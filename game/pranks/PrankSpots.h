@@ -18,7 +18,6 @@ class ChairWithPin : public Interactable {
   public:
     static constexpr float kTurnTime = 1.0f;     // s, the guided camera turn
     static constexpr float kOfferDelay = 0.5f;   // s, from the guided turn's start to the button
-    static constexpr float kWalkSpeed = 3.0f;    // m/s, the mover's speed given back
     static constexpr float kRotateDelay = 1.2f;  // s, placement to RotateObject
 
     int DependencyObjectId = -1;               // ItemType value of the item needed

@@ -1,6 +1,7 @@
 // The adults' reactions to placed pranks: their timed steps, the adult's animation states and
 // the win of the level through the HUD.
 #include "game/pranks/Reactions.h"
+#include "game/core/GameHelpers.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -14,10 +15,6 @@
 #include "game/ui/HUD.h"
 
 namespace {
-
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
 
 void Play(const ph::Ref<ph::AudioSource>& source) {
     if (ph::AudioSource* s = source.get()) s->Play();
@@ -55,8 +52,8 @@ PH_DEFINE_COMPONENT(ChairReaction) {
         .field("Chair", &ChairReaction::Chair)
         .field("dialogue", &ChairReaction::dialogue)
         .field("slipSound", &ChairReaction::slipSound)
-        .field("once", &ChairReaction::once, false)
-        .field("Anim_time", &ChairReaction::Anim_time, 8.0f)
+        .field("once", &ChairReaction::once)
+        .field("Anim_time", &ChairReaction::Anim_time)
         .method("OnInteraction", &ChairReaction::OnInteraction)
         .method("DialogueCall", &ChairReaction::DialogueCall)
         .method("BrokenChairEnable", &ChairReaction::BrokenChairEnable)
@@ -102,7 +99,7 @@ ph::BasicCallBack AngryReaction::OnTrapReaction;
 
 PH_DEFINE_COMPONENT(AngryReaction) {
     c.field("dialogue", &AngryReaction::dialogue)
-        .field("once", &AngryReaction::once, false)
+        .field("once", &AngryReaction::once)
         .method("OnInteraction", &AngryReaction::OnInteraction)
         .method("levelWinSituation", &AngryReaction::levelWinSituation);
 }
@@ -196,7 +193,7 @@ void BurningEffect::OnInteraction() {
 PH_DEFINE_COMPONENT(ChilliBowl) {
     c.field("Cup", &ChilliBowl::Cup)
         .field("dialogue", &ChilliBowl::dialogue)
-        .field("once", &ChilliBowl::once, true)
+        .field("once", &ChilliBowl::once)
         .method("OnInteraction", &ChilliBowl::OnInteraction)
         .method("Finish", &ChilliBowl::Finish);
 }
@@ -318,7 +315,7 @@ void OnThroneTrap::LevelEnd() {
 PH_DEFINE_COMPONENT(RatReaction) {
     c.field("vandalizeReact", &RatReaction::vandalizeReact)
         .field("dialogue", &RatReaction::dialogue)
-        .field("once", &RatReaction::once, false)
+        .field("once", &RatReaction::once)
         .method("OnInteraction", &RatReaction::OnInteraction)
         .method("ChangeAnimation", &RatReaction::ChangeAnimation)
         .method("DialogueCall", &RatReaction::DialogueCall)
@@ -353,7 +350,7 @@ ph::BasicCallBack TrapReaction::OnTrapReaction;
 PH_DEFINE_COMPONENT(TrapReaction) {
     c.field("neighbor", &TrapReaction::neighbor)
         .field("Dialogue", &TrapReaction::Dialogue)
-        .field("once", &TrapReaction::once, false)
+        .field("once", &TrapReaction::once)
         .method("OnInteraction", &TrapReaction::OnInteraction)
         .method("levelWinSituation", &TrapReaction::levelWinSituation);
 }
@@ -392,8 +389,8 @@ void TrapReaction::levelWinSituation() {
 PH_DEFINE_COMPONENT(VandalizeReaction) {
     c.field("vandalizeReact", &VandalizeReaction::vandalizeReact)
         .field("dialogue", &VandalizeReaction::dialogue)
-        .field("once", &VandalizeReaction::once, false)
-        .field("Anim_time", &VandalizeReaction::Anim_time, 8.0f)
+        .field("once", &VandalizeReaction::once)
+        .field("Anim_time", &VandalizeReaction::Anim_time)
         .method("OnInteraction", &VandalizeReaction::OnInteraction)
         .method("DialogueCall", &VandalizeReaction::DialogueCall)
         .method("LevelComplete", &VandalizeReaction::LevelComplete);

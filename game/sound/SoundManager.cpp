@@ -22,6 +22,8 @@ constexpr std::array<std::string_view, 29> kNames = {
     "Running",     "UnlockWithKey", "StunGun",      "MissTPin",           "beeper",
     "MainGate",    "Breath",        "WaterSplash",  "SwimingSplash"};
 
+}  // namespace
+
 const std::vector<std::string>& SoundNameList() {
     static const std::vector<std::string> names(kNames.begin(), kNames.end());
     return names;
@@ -31,8 +33,6 @@ const std::vector<std::string>& SoundTypeList() {
     static const std::vector<std::string> names{"OneShot", "Loop", "BG"};
     return names;
 }
-
-}  // namespace
 
 std::string_view SoundNameText(SoundNames name) {
     const auto i = static_cast<size_t>(name);
@@ -52,9 +52,9 @@ PH_DEFINE_COMPONENT(SoundManager) {
         .field("soundEffect", &SoundManager::soundEffect)
         .field("popupSounds", &SoundManager::popupSounds)
         .field("loopingSounds", &SoundManager::loopingSounds)
-        .enumField("clipNames", &SoundManager::clipNames, {}, SoundNameList())
+        .enumField("clipNames", &SoundManager::clipNames, SoundNameList())
         .field("clipFiles", &SoundManager::clipFiles)
-        .enumField("clipTypes", &SoundManager::clipTypes, {}, SoundTypeList())
+        .enumField("clipTypes", &SoundManager::clipTypes, SoundTypeList())
         .method("StopGame", &SoundManager::StopGame)
         .method("MuteMusic", &SoundManager::MuteMusic)
         .method("UnMuteMusic", &SoundManager::UnMuteMusic)

@@ -61,6 +61,10 @@ std::optional<SoundNames> SoundNameFromText(std::string_view text);
 // source (or on the pop-up source for pop-up requests).
 enum class SoundType : int { OneShot = 0, Loop = 1, BG = 2 };
 
+// The names of the sound names and of the sound types, by value (as the clip table writes them).
+const std::vector<std::string>& SoundNameList();
+const std::vector<std::string>& SoundTypeList();
+
 // One row of the clip table.
 struct SoundClip {
     SoundNames name = SoundNames::NONE;

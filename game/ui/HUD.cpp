@@ -1,5 +1,6 @@
 // The gameplay overlay: outcome, controls, tutorial screens, door and pick buttons, collection.
 #include "game/ui/HUD.h"
+#include "game/core/GameHelpers.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -51,7 +52,7 @@ PH_DEFINE_COMPONENT(HUD) {
         .field("Assistant", &HUD::Assistant)
         .field("waitingBg", &HUD::waitingBg)
         .field("Collectable", &HUD::Collectable)
-        .field("isLevelWon", &HUD::isLevelWon, false)
+        .field("isLevelWon", &HUD::isLevelWon)
         .field("interactButton", &HUD::interactButton)
         .field("doorCloseBtn", &HUD::doorCloseBtn)
         .field("dooropenTutorialBtn", &HUD::dooropenTutorialBtn)
@@ -60,7 +61,7 @@ PH_DEFINE_COMPONENT(HUD) {
         .field("hudElements", &HUD::hudElements)
         .field("hudCanvas", &HUD::hudCanvas)
         .field("beeper", &HUD::beeper)
-        .field("storePageUrl", &HUD::storePageUrl, std::string())
+        .field("storePageUrl", &HUD::storePageUrl)
         .method("ShowLevelWin", &HUD::ShowLevelWin)
         .method("LevelFailed", &HUD::LevelFailed)
         .method("HideLevelComplete", &HUD::HideLevelComplete)
@@ -115,12 +116,6 @@ PH_DEFINE_COMPONENT(HUD) {
         .method("showLevelFailPopup", &HUD::showLevelFailPopup)
         .method("HideStartSplash", &HUD::HideStartSplash);
 }
-
-namespace {
-void SetActive(const ph::Ref<ph::GameObject>& object, bool active) {
-    if (ph::GameObject* g = object.get()) g->SetActive(active);
-}
-}  // namespace
 
 ph::GameObject* HUD::MomObj() const {
     References* refs = References::Instance.get();
@@ -299,7 +294,7 @@ void HUD::PlayerMovementZeroSpeed() {
 void HUD::PlayerMovementSpeedRegain() {
     if (Controller3DExample* m = mover()) {
         m->isRotateTutorial = false;
-        m->movementSpeed = 3;
+        m->movementSpeed = kWalkSpeed;
     }
 }
 

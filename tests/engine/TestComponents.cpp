@@ -18,13 +18,13 @@ PH_DEFINE_COMPONENT(LoudRecorder) {
     c.method("Ping", &LoudRecorder::Ping);
 }
 PH_DEFINE_COMPONENT(FieldBag) {
-    c.field("flag", &FieldBag::flag, true)
-        .field("count", &FieldBag::count, 3)
-        .field("speed", &FieldBag::speed, 1.5f)
-        .field("label", &FieldBag::label, std::string("none"))
+    c.field("flag", &FieldBag::flag)
+        .field("count", &FieldBag::count)
+        .field("speed", &FieldBag::speed)
+        .field("label", &FieldBag::label)
         .field("offset", &FieldBag::offset)
         .field("tint", &FieldBag::tint)
-        .enumField("mood", &FieldBag::mood, FieldBag::Mood::Calm, {"Calm", "Angry", "Sleepy"})
+        .enumField("mood", &FieldBag::mood, {"Calm", "Angry", "Sleepy"})
         .field("target", &FieldBag::target)
         .field("recorder", &FieldBag::recorder)
         .field("spawn", &FieldBag::spawn)

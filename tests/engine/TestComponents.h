@@ -58,10 +58,10 @@ class FieldBag : public ph::Behaviour {
     PH_COMPONENT(FieldBag, ph::Behaviour)
   public:
     enum class Mood { Calm, Angry, Sleepy };
-    bool flag = false;
-    int count = 0;
-    float speed = 0;
-    std::string label;
+    bool flag = true;
+    int count = 3;
+    float speed = 1.5f;
+    std::string label = "none";
     ph::Vec3 offset;
     ph::Color tint;
     Mood mood = Mood::Calm;

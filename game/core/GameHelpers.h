@@ -1,0 +1,17 @@
+// Small helpers many behaviours share: switching a held object on or off, the scene's HUD, and
+// the player's walking speed.
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+class HUD;
+
+// The player's walking speed (m/s): what the mover is set back to after a run, a door or a
+// prank spot that held him.
+inline constexpr float kWalkSpeed = 3.0f;
+
+// Activates or deactivates a held object; a missing one is skipped.
+void SetActive(const ph::Ref<ph::GameObject>& object, bool active);
+
+// The gameplay scene's HUD: the registry's, else the last HUD to wake; none when there is none.
+HUD* TheHud();
