@@ -1,5 +1,6 @@
 // The hair-colour prank's trigger: stops the adult's rounds and sends it running to the target.
 #include "game/characters/ChangeHairColorClass.h"
+#include "game/core/GameHelpers.h"
 
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -26,13 +27,7 @@ void ChangeHairColorClass::OnTriggerEnter(ph::Collider& other) {
         route->Deactivate();
         route->setEnabled(false);
     }
-    gameObject()
-        .world()
-        .trace()
-        .event("prank")
-        .str("op", "react")
-        .str("by", gameObject().name())
-        .str("class", classInfo().name());
+    TracePrankReaction(*this);
     if (ChangeColor.hasListeners()) ChangeColor.raise();
     if (ph::AudioSource* dialogue = missTDialogue.get()) dialogue->Play();
     StartCoroutine("RunToTarget", RunToTarget(&enemy));

@@ -1,6 +1,9 @@
 // Small helpers many behaviours share.
 #include "game/core/GameHelpers.h"
 
+#include "engine/core/ClassInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
 #include "game/core/References.h"
 #include "game/ui/HUD.h"
 
@@ -12,4 +15,24 @@ HUD* TheHud() {
     if (References* refs = References::Instance.get())
         if (HUD* hud = refs->Hud()) return hud;
     return HUD::Instance.get();
+}
+
+void TracePrankPlaced(const ph::Component& spot) {
+    spot.gameObject()
+        .world()
+        .trace()
+        .event("prank")
+        .str("op", "place")
+        .str("spot", spot.gameObject().name())
+        .str("class", spot.classInfo().name());
+}
+
+void TracePrankReaction(const ph::Component& reaction) {
+    reaction.gameObject()
+        .world()
+        .trace()
+        .event("prank")
+        .str("op", "react")
+        .str("by", reaction.gameObject().name())
+        .str("class", reaction.classInfo().name());
 }

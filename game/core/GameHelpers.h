@@ -15,3 +15,8 @@ void SetActive(const ph::Ref<ph::GameObject>& object, bool active);
 
 // The gameplay scene's HUD: the registry's, else the last HUD to wake; none when there is none.
 HUD* TheHud();
+
+// The trace of a prank set at a spot: {"kind":"prank","op":"place","spot":NAME,"class":CLASS}.
+void TracePrankPlaced(const ph::Component& spot);
+// The trace of an adult falling for a prank: {"kind":"prank","op":"react","by":NAME,"class":CLASS}.
+void TracePrankReaction(const ph::Component& reaction);

@@ -144,13 +144,7 @@ void ChairWithPin::showPrank() {
 }
 
 void ChairWithPin::tracePlacement() {
-    gameObject()
-        .world()
-        .trace()
-        .event("prank")
-        .str("op", "place")
-        .str("spot", gameObject().name())
-        .str("class", classInfo().name());
+    TracePrankPlaced(*this);
 }
 
 void ChairWithPin::afterPlacement() {
@@ -389,8 +383,6 @@ void ToolPlacer::onCollection() {
         if (ph::Transform* parent = btn->transform().parent())
             parent->gameObject().SetActive(false);
     SetActive(mObject, true);
-    auto event = gameObject().world().trace().event("prank");
-    event.str("op", "place").str("spot", gameObject().name()).str("class", "ToolPlacer");
     if (showLevelComplete) {
         if (HUD* hud = TheHud()) {
             EnemyInteraction::ScheduleWin(*hud, *this, "ShowLevelWin", waitTimeForLevelComplete);
@@ -402,6 +394,8 @@ void ToolPlacer::onCollection() {
     SetActive(targetParticle, true);
     raiseOnInteract();
     if (ph::Collider* col = objCol.get()) col->setEnabled(false);
+    // On the trace after what the placement set off (the interaction's listeners included).
+    TracePrankPlaced(*this);
 }
 
 // ---------------------------------------------------------------- BottleMixing
@@ -433,13 +427,7 @@ void BottleMixing::onCollection() {
     mixed = true;
     SetActive(enemyEnabledCollider, true);
     SetActive(escapeText, true);
-    gameObject()
-        .world()
-        .trace()
-        .event("prank")
-        .str("op", "place")
-        .str("spot", gameObject().name())
-        .str("class", classInfo().name());
+    TracePrankPlaced(*this);
     Invoke("RotateObject", 1);
     Invoke("DisableBottle", 3);
 }

@@ -433,13 +433,7 @@ void PinReaction::Start() {
 
 void PinReaction::OnTriggerEnter(ph::Collider& other) {
     if (other.gameObject().name() == kPelvis) {
-        gameObject()
-            .world()
-            .trace()
-            .event("prank")
-            .str("op", "react")
-            .str("by", gameObject().name())
-            .str("class", classInfo().name());
+        TracePrankReaction(*this);
         Raise(OnPinPinchReaction);
         EnemyInteraction::ScheduleWin(*this, *this, "levelWinSituation", kWinDelay);
         return;
@@ -492,13 +486,7 @@ void VandalizeFloor::onCollection() {
     if (!PreferenceManager::paintSpray) return;
     SetActive(vandelize, true);
     SetActive(missTReaction, true);
-    gameObject()
-        .world()
-        .trace()
-        .event("prank")
-        .str("op", "place")
-        .str("spot", gameObject().name())
-        .str("class", classInfo().name());
+    TracePrankPlaced(*this);
 }
 
 void VandalizeFloor::LevelComplete() {
