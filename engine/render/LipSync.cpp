@@ -12,7 +12,6 @@
 namespace ph {
 
 PH_DEFINE_COMPONENT(LipSync) {
-    const LipSyncSettings d;
     c.field("saySmallTrigger", &LipSync::saySmallTrigger)
         .field("sayMediumTrigger", &LipSync::sayMediumTrigger)
         .field("sayLargeTrigger", &LipSync::sayLargeTrigger)
