@@ -55,12 +55,7 @@ int Animation::find(std::string_view name) const {
 }
 
 void Animation::traceClip(const std::string& name) {
-    gameObject()
-        .world()
-        .trace()
-        .event("anim")
-        .str("object", gameObject().name())
-        .str("state", name);
+    TraceAnimState(gameObject(), name);
 }
 
 void Animation::start(ClipState& c) {

@@ -3,11 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace ph {
+
+// The trace of an object's animation entering a state or clip:
+// {"kind":"anim","object":NAME,"state":STATE} (the animator and the legacy animation alike).
+inline void TraceAnimState(GameObject& object, std::string_view state) {
+    object.world().trace().event("anim").str("object", object.name()).str("state", state);
+}
 
 // Sends, in time order, the events of `clip` whose normalised times playback crossed going from
 // `before` to `after` (both in clip lengths; a looping clip counts every cycle). `fresh` includes

@@ -172,12 +172,7 @@ bool Animator::IsInTransition(int /*layerIndex*/) const {
 
 void Animator::traceState(int state) {
     const auto& name = controller_->states[static_cast<size_t>(state)].name;
-    gameObject()
-        .world()
-        .trace()
-        .event("anim")
-        .str("object", gameObject().name())
-        .str("state", name);
+    TraceAnimState(gameObject(), name);
 }
 
 void Animator::callHooks(const PlayingState& s, int which) {

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "tests/SceneLoad.h"
 
 using namespace ph;
 
@@ -17,12 +18,7 @@ namespace {
 
 // Builds one scene from JSON text into the world and loads it.
 void Load(World& w, const std::string& objects) {
-    auto lib = std::make_shared<ContentLibrary>();
-    auto errors = lib->addScene("S", "{\"objects\": [" + objects + "]}");
-    ASSERT_TRUE(errors.empty()) << errors[0].text();
-    lib->setBuildList({"S"});
-    w.setContent(lib);
-    ASSERT_TRUE(w.loadSceneNow("S"));
+    phtest::LoadObjects(w, objects);
 }
 
 std::string NameOf(ObjectId id) {

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LipSync.h"
 #include "engine/render/Renderer.h"
+#include "tests/SceneLoad.h"
 #include "tests/TraceCount.h"
 
 using namespace ph;
@@ -20,12 +21,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // Builds one scene from JSON text into the world and loads it.
 void Load(World& w, const std::string& objects) {
-    auto lib = std::make_shared<ContentLibrary>();
-    auto errors = lib->addScene("S", "{\"objects\": [" + objects + "]}");
-    ASSERT_TRUE(errors.empty()) << errors[0].text();
-    lib->setBuildList({"S"});
-    w.setContent(lib);
-    ASSERT_TRUE(w.loadSceneNow("S"));
+    phtest::LoadObjects(w, objects);
 }
 
 // ---------------------------------------------------------------- Camera::main
