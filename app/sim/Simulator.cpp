@@ -4,6 +4,7 @@
 #include "app/common/Cli.h"
 
 #include "app/common/Startup.h"
+#include "app/sim/ObjectDump.h"
 #include "app/sim/Scenario.h"
 
 #include <fcntl.h>
@@ -48,6 +49,12 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
     app.add_option("--dump-state", o.dumpPath,
                    "at the end, write game-wide values, the settings store, the active scene and "
                    "every object's active flag and position to FILE, or - for stdout");
+    app.add_option("--dump-objects", o.objectsPath,
+                   "at the end, write every object with its tag, layer, local pose and components "
+                   "with all their field values (references as paths) to FILE, or - for stdout");
+    app.add_option("--dump-classes", o.classesPath,
+                   "write every component class with its fields (kind, value names) to FILE, or "
+                   "- for stdout, instead of running");
     app.add_option("--clock", o.clockStart,
                    "start of the injected wall clock, as yyyy-MM-ddTHH:mm:ss.fffffff+hh:mm")
         ->capture_default_str();
@@ -280,10 +287,11 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
         if (!scenarioScene.empty()) start.scene = scenarioScene;
     }
 
-    Output trace, dump;
+    Output trace, dump, objects;
     std::string error;
     if (!trace.open("--trace", o.tracePath, out, error) ||
-        !dump.open("--dump-state", o.dumpPath, out, error)) {
+        !dump.open("--dump-state", o.dumpPath, out, error) ||
+        !objects.open("--dump-objects", o.objectsPath, out, error)) {
         err << "prankhouse-sim: " << error << "\n";
         return kBadInput;
     }
@@ -352,6 +360,8 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
             for (long f = 0; f < frames && code == kOk; ++f) frame();
             if (navmeshPending && code == kOk) frame();
             if (std::ostream* s = dump.stream()) WriteState(*s, DumpState(world));
+            if (std::ostream* s = objects.stream())
+                WriteState(*s, nlohmann::ordered_json{{"objects", DumpObjects(world)}});
         }
         // Settings the store is still holding (a locked or read-only file) get a last chance;
         // a run whose progress did not reach the disk does not report success.
@@ -362,7 +372,7 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
         }
     }
     // After the world is gone: its teardown may still trace.
-    for (Output* output : {&trace, &dump}) {
+    for (Output* output : {&trace, &dump, &objects}) {
         if (!output->finish(error)) {
             err << "prankhouse-sim: " << error << "\n";
             if (code == kOk) code = kOutputLost;

@@ -22,9 +22,11 @@ enum ExitCode { kOk = 0, kExpectationFailed = 1, kBadInput = 2, kOutputLost = 3 
 
 // Empty dataDir: a fresh temporary folder, removed at the end; frameTime is real time.
 struct SimOptions : phapp::StartOptions {
-    double seconds = 0;     // s of real time to run after start-up
-    std::string tracePath;  // "-" for stdout, empty for none
-    std::string dumpPath;   // "-" for stdout, empty for none
+    double seconds = 0;       // s of real time to run after start-up
+    std::string tracePath;    // "-" for stdout, empty for none
+    std::string dumpPath;     // "-" for stdout, empty for none
+    std::string objectsPath;  // --dump-objects: "-" for stdout, empty for none
+    std::string classesPath;  // --dump-classes: write the component classes instead of running
     std::string clockStart = "2026-01-01T09:00:00.0000000+00:00";  // the injected wall clock
     std::vector<std::string> set;                                  // "Name=V": game-wide values
     std::string navmeshPath;    // write the baked navmesh and its colliders (OBJ)

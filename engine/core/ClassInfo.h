@@ -55,6 +55,8 @@ struct FieldInfo {
     std::function<void*(Component&, size_t)> at;
     // ObjectRef/ComponentRef: stores a target id into a Ref slot (`scalar` or `at(i)`).
     std::function<void(void* slot, ObjectId target)> assignRef;
+    // ObjectRef/ComponentRef: the target id held in a Ref slot.
+    std::function<ObjectId(const void* slot)> readRef;
 };
 
 using MethodFn = std::function<void(Component&)>;
@@ -145,6 +147,7 @@ void SetKind(FieldInfo& f) {
         f.assignRef = [](void* slot, ObjectId target) {
             *static_cast<E*>(slot) = E::fromId(target);
         };
+        f.readRef = [](const void* slot) { return static_cast<const E*>(slot)->id(); };
         if constexpr (std::is_same_v<Target, GameObject>) {
             f.kind = FieldKind::ObjectRef;
         } else {

@@ -104,13 +104,24 @@ std::vector<DataError> ContentLibrary::load(const std::string& dir) {
         buildList_.push_back(name);
         append(addScene(name, sceneText, file));
     }
-    for (const std::string& file : JsonFilesIn((fs::path(dir) / "templates").string())) {
+    // Templates may sit in subfolders (levels/E1/, houses/, ui/); a template is known by its
+    // file's name alone, so two files of one name would make a copy depend on the walk order.
+    std::map<std::string, std::string> templateFiles;
+    for (const std::string& file :
+         JsonFilesIn((fs::path(dir) / "templates").string(), /*recursive=*/true)) {
+        const std::string name = fs::path(file).stem().string();
+        if (auto [it, fresh] = templateFiles.emplace(name, file); !fresh) {
+            errors.push_back({file, "", "",
+                              "another template is named '" + name + "' (" + it->second +
+                                  "): template names are unique across the subfolders"});
+            continue;
+        }
         std::string t;
         if (!ReadFile(file, t)) {
             errors.push_back({file, "", "", "cannot read the file"});
             continue;
         }
-        append(addTemplate(fs::path(file).stem().string(), t, file));
+        append(addTemplate(name, t, file));
     }
     append(check());
     for (const ContentCheck& c : ContentChecks()) append(c(*this));
@@ -138,6 +149,21 @@ void ExpandObject(const ObjectDesc& d, const std::string& path, const TemplateMa
             ExpandObject(root, root.name, templates, expandable, false, copy);
             for (auto& o : copy) o.path = path + o.path.substr(root.name.size());
             copy[0].tagWritten = copy[0].layerWritten = false;
+            for (const OverrideDesc& o : d.overrides) {
+                if (o.cls || (!o.props.tag && !o.props.layer)) continue;
+                const std::string target = JoinPath(path, o.path);
+                for (ContentObjectInfo& info : copy) {
+                    if (info.path != target) continue;
+                    if (o.props.tag) {
+                        info.tag = *o.props.tag;
+                        info.tagWritten = own;
+                    }
+                    if (o.props.layer) {
+                        info.layer = *o.props.layer;
+                        info.layerWritten = own;
+                    }
+                }
+            }
             out[self] = std::move(copy[0]);
             out.insert(out.end(), std::make_move_iterator(copy.begin() + 1),
                        std::make_move_iterator(copy.end()));
@@ -174,9 +200,10 @@ std::string ValueText(const json& v) {
 }
 
 void DescribeSettings(const ObjectDesc& d, std::vector<ContentSettingInfo>& out) {
-    auto add = [&](const ClassInfo* cls, int component, const FieldSetting& s) {
+    auto add = [&](const ClassInfo* cls, int component, const FieldSetting& s,
+                   const std::string& path) {
         ContentSettingInfo info;
-        info.objectPath = d.path;
+        info.objectPath = path;
         info.cls = cls;
         info.component = component;
         info.field = s.field;
@@ -188,24 +215,26 @@ void DescribeSettings(const ObjectDesc& d, std::vector<ContentSettingInfo>& out)
         }
         out.push_back(std::move(info));
     };
-    for (auto& [cls, settings] : d.overrides)
-        for (const FieldSetting& s : settings) add(cls, -1, s);
+    for (const OverrideDesc& o : d.overrides)
+        for (const FieldSetting& s : o.fields) add(o.cls, -1, s, JoinPath(d.path, o.path));
     for (size_t i = 0; i < d.components.size(); ++i)
         for (const FieldSetting& s : d.components[i].fields)
-            add(d.components[i].cls, static_cast<int>(i), s);
+            add(d.components[i].cls, static_cast<int>(i), s, d.path);
     for (const ObjectDesc& child : d.children) DescribeSettings(child, out);
 }
 
 void AddUses(const std::string& file, const ObjectDesc& d, const ClassInfo& cls,
              std::string_view field, std::vector<FieldUse>& out) {
-    auto note = [&](const ClassInfo& owner, const std::vector<FieldSetting>& settings) {
+    auto note = [&](const ClassInfo& owner, const std::vector<FieldSetting>& settings,
+                    const std::string& path) {
         if (!owner.isA(cls)) return;
         for (const FieldSetting& s : settings)
             if (s.field->name == field && s.value.is_string())
-                out.push_back({file, d.path, s.label, s.value.get<std::string>()});
+                out.push_back({file, path, s.label, s.value.get<std::string>()});
     };
-    for (const ComponentDesc& c : d.components) note(*c.cls, c.fields);
-    for (const auto& [owner, settings] : d.overrides) note(*owner, settings);
+    for (const ComponentDesc& c : d.components) note(*c.cls, c.fields, d.path);
+    for (const OverrideDesc& o : d.overrides)
+        if (o.cls) note(*o.cls, o.fields, JoinPath(d.path, o.path));
     for (const ObjectDesc& child : d.children) AddUses(file, child, cls, field, out);
 }
 
@@ -406,6 +435,27 @@ std::vector<DataError> ContentLibrary::check() const {
             auto& classes = paths[o.path];
             classes.insert(classes.end(), o.classes.begin(), o.classes.end());
         }
+        // Every override meets an object of the copy, and a component override its component.
+        const std::function<void(const ObjectDesc&)> checkOverrides = [&](const ObjectDesc& d) {
+            for (const OverrideDesc& o : d.overrides) {
+                const std::string target = JoinPath(d.path, o.path);
+                auto it = paths.find(target);
+                if (it == paths.end()) {
+                    errors.push_back(
+                        {f.file, d.path, "overrides." + o.key,
+                         "the copy of '" + d.templateName + "' has no object '" + o.path + "'"});
+                } else if (o.cls &&
+                           std::none_of(it->second.begin(), it->second.end(),
+                                        [&](const ClassInfo* c) { return c->isA(*o.cls); })) {
+                    errors.push_back({f.file, d.path, "overrides." + o.key,
+                                      "the copy of '" + d.templateName + "' has no " +
+                                          o.cls->name() + " component on '" +
+                                          (o.path.empty() ? d.name : o.path) + "'"});
+                }
+            }
+            for (const ObjectDesc& child : d.children) checkOverrides(child);
+        };
+        for (const ObjectDesc& o : f.objects) checkOverrides(o);
         for (const RefUse& r : f.refs) {
             if (!r.target.empty() && r.target[0] == '/') continue;  // the scene's, checked on use
             auto it = paths.find(r.target);

@@ -1,6 +1,7 @@
 // The content loader's builder: a parsed scene or template copy made into objects and components
 // of a world, its references resolved once everything is built.
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,6 +142,26 @@ void RegisterTree(GameObject& g, const std::string& path, BuildContext& ctx) {
 
 }  // namespace
 
+// An override waiting for its object while a template copy is built: by path inside the copy,
+// with the build context of the file that wrote it (its references are paths of that file).
+struct PendingOverride {
+    std::string path;
+    const OverrideDesc* desc = nullptr;
+    BuildContext* ctx = nullptr;
+    std::string where;  // the instance's path in that file
+    bool* used = nullptr;
+};
+using Overrides = std::vector<PendingOverride>;
+
+void ApplyProps(ObjectProps& to, const ObjectProps& from) {
+    if (from.tag) to.tag = from.tag;
+    if (from.layer) to.layer = from.layer;
+    if (from.active) to.active = from.active;
+    if (from.position) to.position = from.position;
+    if (from.rotation) to.rotation = from.rotation;
+    if (from.scale) to.scale = from.scale;
+}
+
 class ContentBuilder {
   public:
     ContentBuilder(const ContentLibrary& lib,
@@ -148,8 +169,10 @@ class ContentBuilder {
                                   std::less<>>& templates)
         : lib_(lib), templates_(templates) {}
 
+    // `rel`: the object's path inside the template copy being built; `overrides`: what the
+    // instances around that copy set inside it.
     GameObject* object(World& w, const ObjectDesc& d, GameObject* parent, BuildContext& ctx,
-                       int depth) {
+                       int depth, const Overrides& overrides = {}, const std::string& rel = "") {
         if (d.templateName.empty() && built_++ >= kMaxBuiltObjects) {
             if (built_ == kMaxBuiltObjects + 1)
                 Log::Error(ctx.file + ": " + d.path + ": building stopped after " +
@@ -158,41 +181,78 @@ class ContentBuilder {
         }
         GameObject* go = nullptr;
         if (!d.templateName.empty()) {
-            go = templateCopy(w, d.templateName, parent, &d, depth + 1);
+            // The copy's own overrides first, then those of the instances around it, which win.
+            Overrides inner;
+            for (const OverrideDesc& o : d.overrides)
+                inner.push_back({o.path, &o, &ctx, d.path, &usedFlags_.emplace_back(false)});
+            for (const PendingOverride& o : overrides) {
+                if (o.path == rel)
+                    inner.push_back({"", o.desc, o.ctx, o.where, o.used});
+                else if (rel.empty())
+                    inner.push_back(o);
+                else if (o.path.size() > rel.size() && o.path.compare(0, rel.size(), rel) == 0 &&
+                         o.path[rel.size()] == '/')
+                    inner.push_back(
+                        {o.path.substr(rel.size() + 1), o.desc, o.ctx, o.where, o.used});
+            }
+            go = templateCopy(w, d.templateName, parent, &d, depth + 1, inner);
             if (!go) return nullptr;
             RegisterTree(*go, d.path, ctx);
-            for (auto& [cls, settings] : d.overrides) {
-                Component* c = go->GetComponent(*cls);
-                if (!c) {
-                    Log::Error(ctx.file + ": " + d.path + ": overrides." + cls->name() +
-                               ": the template has no such component");
-                    continue;
-                }
-                for (auto& s : settings) ApplySetting(*c, s, d.path, ctx);
+            for (size_t i = 0; i < d.overrides.size(); ++i) {
+                if (*inner[i].used) continue;
+                const OverrideDesc& o = d.overrides[i];
+                Log::Error(ctx.file + ": " + d.path + ": overrides." + o.key + ": the copy of '" +
+                           d.templateName + "' has no " +
+                           (o.cls ? o.cls->name() + " component on " : std::string("object ")) +
+                           "'" + (o.path.empty() ? d.name : o.path) + "'");
             }
         } else {
-            go = w.CreateGameObject(d.name, parent, d.active.value_or(true));
-            if (d.tag) go->setTag(*d.tag);
-            if (d.layer) go->setLayer(*d.layer);
+            ObjectProps props = d;
+            for (const PendingOverride& o : overrides)
+                if (o.path == rel && !o.desc->cls) {
+                    ApplyProps(props, o.desc->props);
+                    *o.used = true;
+                }
+            go = w.CreateGameObject(d.name, parent, props.active.value_or(true));
+            if (props.tag) go->setTag(*props.tag);
+            if (props.layer) go->setLayer(*props.layer);
             Transform& t = go->transform();
-            if (d.position) t.setLocalPosition(*d.position);
-            if (d.rotation) t.setLocalEulerAngles(*d.rotation);
-            if (d.scale) t.setLocalScale(*d.scale);
+            if (props.position) t.setLocalPosition(*props.position);
+            if (props.rotation) t.setLocalEulerAngles(*props.rotation);
+            if (props.scale) t.setLocalScale(*props.scale);
             ctx.paths.emplace(d.path, go);
+            for (const ComponentDesc& cd : d.components) {
+                Component* c = go->AddComponent(*cd.cls);
+                if (!c) continue;
+                if (!cd.enabled) static_cast<Behaviour*>(c)->setEnabled(false);
+                for (auto& s : cd.fields) ApplySetting(*c, s, d.path, ctx);
+            }
+            for (const PendingOverride& o : overrides) {
+                if (o.path != rel || !o.desc->cls) continue;
+                if (Component* c = go->GetComponent(*o.desc->cls)) {
+                    *o.used = true;
+                    for (auto& s : o.desc->fields) ApplySetting(*c, s, o.where, *o.ctx);
+                }
+            }
         }
-        for (const ComponentDesc& cd : d.components) {
-            Component* c = go->AddComponent(*cd.cls);
-            if (!c) continue;
-            if (!cd.enabled) static_cast<Behaviour*>(c)->setEnabled(false);
-            for (auto& s : cd.fields) ApplySetting(*c, s, d.path, ctx);
+        if (!d.templateName.empty()) {
+            for (const ComponentDesc& cd : d.components) {
+                Component* c = go->AddComponent(*cd.cls);
+                if (!c) continue;
+                if (!cd.enabled) static_cast<Behaviour*>(c)->setEnabled(false);
+                for (auto& s : cd.fields) ApplySetting(*c, s, d.path, ctx);
+            }
         }
-        for (const ObjectDesc& child : d.children) object(w, child, go, ctx, depth);
+        for (const ObjectDesc& child : d.children)
+            object(w, child, go, ctx, depth, overrides, JoinPath(rel, child.name));
         return go;
     }
 
-    // Builds a template; `instance` (optional) renames and re-poses the copy's root.
+    // Builds a template; `instance` (optional) renames and re-poses the copy's root, and
+    // `overrides` set fields and properties inside the copy.
     GameObject* templateCopy(World& w, const std::string& name, GameObject* parent,
-                             const ObjectDesc* instance, int depth) {
+                             const ObjectDesc* instance, int depth,
+                             const Overrides& overrides = {}) {
         auto it = templates_.find(name);
         if (it == templates_.end() || it->second->objects.empty()) {
             Log::Error("Instantiate: unknown template '" + name + "'");
@@ -211,35 +271,25 @@ class ContentBuilder {
         ObjectDesc root = file.objects[0];
         if (instance) {
             root.name = instance->name;
-            if (instance->tag) root.tag = instance->tag;
-            if (instance->layer) root.layer = instance->layer;
-            if (instance->active) root.active = instance->active;
-            if (instance->position) root.position = instance->position;
-            if (instance->rotation) root.rotation = instance->rotation;
-            if (instance->scale) root.scale = instance->scale;
+            ApplyProps(root, *instance);
         }
         BuildContext ctx;
         ctx.file = file.file;
         ctx.world = &w;
         // Paths inside the template stay those of its file, whatever the copy is called.
-        const std::string& filePath = file.objects[0].path;
+        root.path = file.objects[0].path;
         copying_.push_back(name);
-        GameObject* go = objectWithPath(w, root, filePath, parent, ctx, depth);
+        GameObject* go = object(w, root, parent, ctx, depth, overrides);
         copying_.pop_back();
         ResolveRefs(ctx);
         return go;
     }
 
   private:
-    GameObject* objectWithPath(World& w, ObjectDesc& root, const std::string& path,
-                               GameObject* parent, BuildContext& ctx, int depth) {
-        root.path = path;
-        return object(w, root, parent, ctx, depth);
-    }
-
     [[maybe_unused]] const ContentLibrary& lib_;
     const std::map<std::string, std::unique_ptr<ContentLibrary::FileDesc>, std::less<>>& templates_;
     std::vector<std::string> copying_;  // the templates being copied, outermost first
+    std::deque<bool> usedFlags_;        // whether each override met its object (stable addresses)
     size_t built_ = 0;                  // objects made by this build, template roots included
 };
 

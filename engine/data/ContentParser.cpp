@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/data/internal/ContentDesc.h"
+#include "engine/physics/Layers.h"
 
 namespace ph {
 
@@ -62,32 +63,8 @@ class Parser {
             const std::string& key = it.key();
             const json& v = it.value();
             if (key == "name" || key == "template") continue;
-            if (key == "tag") {
-                if (v.is_string())
-                    d.tag = v.get<std::string>();
-                else
-                    error(d.path, key, "expected a string, got " + DescribeJson(v));
-            } else if (key == "layer") {
-                if (auto layer = JsonInteger(v, 0, 31))
-                    d.layer = static_cast<int>(*layer);
-                else
-                    error(d.path, key, "expected a layer number 0..31, got " + DescribeJson(v));
-            } else if (key == "active") {
-                if (v.is_boolean())
-                    d.active = v.get<bool>();
-                else
-                    error(d.path, key, "expected true or false, got " + DescribeJson(v));
-            } else if (key == "position" || key == "rotation" || key == "scale") {
-                auto vec = ReadVec3(v);
-                if (!vec) {
-                    error(d.path, key,
-                          "expected [x, y, z] (numbers that fit a float), got " + DescribeJson(v));
-                } else {
-                    (key == "position"   ? d.position
-                     : key == "rotation" ? d.rotation
-                                         : d.scale) = vec;
-                }
-            } else if (key == "components") {
+            if (property(key, v, d.path, key, d)) continue;
+            if (key == "components") {
                 if (!v.is_array()) {
                     error(d.path, key, "expected an array of components, got " + DescribeJson(v));
                     continue;
@@ -118,6 +95,44 @@ class Parser {
         }
         if (j.contains("overrides") && d.templateName.empty())
             error(d.path, "overrides", "\"overrides\" is only allowed with \"template\"");
+        return true;
+    }
+
+    // The keys an object shares with an object override: tag, layer, active and the pose. False
+    // for any other key; an error (and true) for a bad value.
+    // `label`: the field errors name.
+    bool property(const std::string& key, const json& v, const std::string& path,
+                  const std::string& label, ObjectProps& p) {
+        if (key == "tag") {
+            if (v.is_string())
+                p.tag = v.get<std::string>();
+            else
+                error(path, label, "expected a string, got " + DescribeJson(v));
+        } else if (key == "layer") {
+            if (auto layer = JsonInteger(v, 0, 31)) {
+                p.layer = static_cast<int>(*layer);
+            } else if (v.is_string() && Layers::index(v.get<std::string>()) >= 0) {
+                p.layer = Layers::index(v.get<std::string>());
+            } else {
+                error(path, label,
+                      "expected a layer number 0..31 or a layer's name, got " + DescribeJson(v));
+            }
+        } else if (key == "active") {
+            if (v.is_boolean())
+                p.active = v.get<bool>();
+            else
+                error(path, label, "expected true or false, got " + DescribeJson(v));
+        } else if (key == "position" || key == "rotation" || key == "scale") {
+            auto vec = ReadVec3(v);
+            if (!vec) {
+                error(path, label,
+                      "expected [x, y, z] (numbers that fit a float), got " + DescribeJson(v));
+            } else {
+                (key == "position" ? p.position : key == "rotation" ? p.rotation : p.scale) = vec;
+            }
+        } else {
+            return false;
+        }
         return true;
     }
 
@@ -157,13 +172,15 @@ class Parser {
                 continue;
             }
             FieldSetting s;
-            if (setting(*c.cls, it.key(), it.value(), path, s)) c.fields.push_back(std::move(s));
+            if (setting(*c.cls, it.key(), it.value(), path, path, s))
+                c.fields.push_back(std::move(s));
         }
         return true;
     }
 
+    // `path`: where errors point; `base`: the object relative references start from.
     bool setting(const ClassInfo& cls, const std::string& key, const json& v,
-                 const std::string& path, FieldSetting& s) {
+                 const std::string& path, const std::string& base, FieldSetting& s) {
         s.label = cls.name() + "." + key;
         s.field = cls.findField(key);
         if (!s.field) {
@@ -173,29 +190,30 @@ class Parser {
         s.value = v;
         const FieldInfo& f = *s.field;
         bool ok = true;
+        // Checks one value and turns a relative reference into the path from the top of the file,
+        // the form the builder and the checks read.
+        auto element = [&](json& e, const std::string& label) {
+            std::string msg = CheckElement(f, e);
+            if (msg.empty() && IsRefKind(f.kind) && e.is_object()) {
+                auto target = ResolveRefPath(base, e["ref"].get<std::string>(), msg);
+                if (target) e["ref"] = *target;
+            }
+            if (!msg.empty()) {
+                error(path, label, msg);
+                ok = false;
+            } else {
+                noteUse(f, e, path, label);
+            }
+        };
         if (f.isList) {
             if (!v.is_array()) {
                 error(path, s.label, "expected an array, got " + DescribeJson(v));
                 return false;
             }
-            for (size_t i = 0; i < v.size(); ++i) {
-                std::string label = s.label + "[" + std::to_string(i) + "]";
-                std::string msg = CheckElement(f, v[i]);
-                if (!msg.empty()) {
-                    error(path, label, msg);
-                    ok = false;
-                } else {
-                    noteUse(f, v[i], path, label);
-                }
-            }
+            for (size_t i = 0; i < s.value.size(); ++i)
+                element(s.value[i], s.label + "[" + std::to_string(i) + "]");
         } else {
-            std::string msg = CheckElement(f, v);
-            if (!msg.empty()) {
-                error(path, s.label, msg);
-                ok = false;
-            } else {
-                noteUse(f, v, path, s.label);
-            }
+            element(s.value, s.label);
         }
         return ok;
     }
@@ -208,30 +226,65 @@ class Parser {
             out_.templates.push_back({path, label, v.get<std::string>()});
     }
 
+    // {"Type": {field: value}} sets fields of the copy root's component; "Child/Type" of a
+    // component further down; "Child": {"scale": [...]} the properties of an object of the copy.
     void overrides(const json& v, ObjectDesc& d) {
         if (!v.is_object()) {
             error(d.path, "overrides",
-                  "expected {\"ComponentType\": {field: value}}, got " + DescribeJson(v));
+                  "expected {\"ComponentType\": {field: value}} or {\"Child/ComponentType\": "
+                  "{...}}, got " +
+                      DescribeJson(v));
             return;
         }
         for (auto it = v.begin(); it != v.end(); ++it) {
-            const ClassInfo* cls = ClassRegistry::find(it.key());
-            if (!cls) {
-                error(d.path, "overrides." + it.key(), "unknown component type '" + it.key() + "'");
+            const std::string& key = it.key();
+            const std::string label = "overrides." + key;
+            OverrideDesc o;
+            o.key = key;
+            const size_t slash = key.rfind('/');
+            const std::string last = slash == std::string::npos ? key : key.substr(slash + 1);
+            o.cls = ClassRegistry::find(last);
+            o.path = o.cls ? (slash == std::string::npos ? "" : key.substr(0, slash)) : key;
+            if (!ValidOverridePath(key)) {
+                error(d.path, label,
+                      "expected ComponentType, Child/Path/ComponentType or Child/Path (names "
+                      "joined by '/', no empty, '.' or '..' step)");
                 continue;
             }
             if (!it.value().is_object()) {
-                error(d.path, "overrides." + it.key(),
-                      "expected an object of field values, got " + DescribeJson(it.value()));
+                error(d.path, label,
+                      "expected an object of " +
+                          std::string(o.cls ? "field values" : "object properties") + ", got " +
+                          DescribeJson(it.value()));
                 continue;
             }
-            std::vector<FieldSetting> settings;
+            const std::string target = JoinPath(d.path, o.path);
             for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+                if (!o.cls) {
+                    if (!property(f.key(), f.value(), d.path, label + "." + f.key(), o.props))
+                        error(d.path, label + "." + f.key(),
+                              "'" + last +
+                                  "' is not a component type, so this names an object of the "
+                                  "copy: expected tag, layer, active, position, rotation or scale");
+                    continue;
+                }
                 FieldSetting s;
-                if (setting(*cls, f.key(), f.value(), d.path, s)) settings.push_back(std::move(s));
+                if (setting(*o.cls, f.key(), f.value(), d.path, target, s))
+                    o.fields.push_back(std::move(s));
             }
-            d.overrides.emplace_back(cls, std::move(settings));
+            d.overrides.push_back(std::move(o));
         }
+    }
+
+    static bool ValidOverridePath(const std::string& key) {
+        for (size_t start = 0; start <= key.size();) {
+            size_t slash = key.find('/', start);
+            if (slash == std::string::npos) slash = key.size();
+            const std::string step = key.substr(start, slash - start);
+            if (step.empty() || step == "." || step == "..") return false;
+            start = slash + 1;
+        }
+        return true;
     }
 
   private:

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/data/Json.h"
 #include "engine/data/internal/ContentDesc.h"
@@ -61,6 +62,52 @@ std::optional<int> ReadEnum(const FieldInfo& f, const json& v) {
 
 bool IsRefKind(FieldKind k) {
     return k == FieldKind::ObjectRef || k == FieldKind::ComponentRef;
+}
+
+std::optional<std::string> ResolveRefPath(const std::string& base, const std::string& ref,
+                                          std::string& why) {
+    if (ref != "." && ref != ".." && ref.rfind("./", 0) != 0 && ref.rfind("../", 0) != 0)
+        return ref;
+    std::vector<std::string> steps;
+    for (size_t start = 0; start <= base.size();) {
+        size_t slash = base.find('/', start);
+        if (slash == std::string::npos) slash = base.size();
+        if (slash > start) steps.push_back(base.substr(start, slash - start));
+        start = slash + 1;
+    }
+    for (size_t start = 0; start <= ref.size();) {
+        size_t slash = ref.find('/', start);
+        if (slash == std::string::npos) slash = ref.size();
+        const std::string step = ref.substr(start, slash - start);
+        start = slash + 1;
+        if (step == ".") continue;
+        if (step.empty()) {
+            why = "reference '" + ref + "' has an empty step";
+            return std::nullopt;
+        }
+        if (step == "..") {
+            if (steps.empty()) {
+                why = "reference '" + ref + "' climbs above the top of the file";
+                return std::nullopt;
+            }
+            steps.pop_back();
+        } else {
+            steps.push_back(step);
+        }
+    }
+    if (steps.empty()) {
+        why = "reference '" + ref + "' climbs above the top of the file";
+        return std::nullopt;
+    }
+    std::string path;
+    for (const std::string& step : steps) path = JoinPath(path, step);
+    return path;
+}
+
+std::string JoinPath(const std::string& path, const std::string& child) {
+    if (path.empty()) return child;
+    if (child.empty()) return path;
+    return path + "/" + child;
 }
 
 // Checks one value (a list element or a scalar) against the field's kind; empty when fine.

@@ -104,13 +104,21 @@ std::string ReadJsonFile(const std::string& path, Json& out) {
     return ParseJson(text, out);
 }
 
-std::vector<std::string> JsonFilesIn(const std::string& dir) {
+std::vector<std::string> JsonFilesIn(const std::string& dir, bool recursive) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return files;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    if (recursive) {
+        // Folder links are not followed, so a link back up cannot make the walk endless.
+        for (auto it = fs::recursive_directory_iterator(
+                 dir, fs::directory_options::skip_permission_denied, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".json") files.push_back(it->path().string());
+    } else {
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    }
     std::sort(files.begin(), files.end());
     return files;
 }

@@ -31,8 +31,9 @@ std::string ParseJson(std::string_view text, Json& out);
 // cannot be opened or read.
 std::string ReadJsonFile(const std::string& path, Json& out);
 
-// The paths of the `.json` files directly in `dir`, sorted; none when there is no such folder.
-std::vector<std::string> JsonFilesIn(const std::string& dir);
+// The paths of the `.json` files in `dir` (and, when `recursive`, in its subfolders), sorted;
+// none when there is no such folder.
+std::vector<std::string> JsonFilesIn(const std::string& dir, bool recursive = false);
 
 // At most 40 characters of the value as compact JSON, "..." when cut; its cost does not depend
 // on the size or depth of the value.

@@ -196,6 +196,32 @@ const BadCase kBadCases[] = {
      "invalid JSON: arrays and objects nest deeper than 256 levels"},
     {"ChildrenNestedDeeperThanObjectsMay", NestedChildren(64), NestedPath(64), "children[0]",
      "objects nest deeper than 64 levels of children"},
+    {"UnknownLayerName", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "A", "layer",
+     "or a layer's name, got a string \"Lava\""},
+    {"RelativeReferenceAboveTheFile", R"({"objects": [{"name": "A", "children": [{"name": "B",
+        "components": [{"type": "FieldBag", "waypoints": [{"ref": "."}, {"ref": "../.."}]}]}]}]})",
+     "A/B", "FieldBag.waypoints[1]", "'../..' climbs above the top of the file"},
+    {"RelativeReferenceWithAnEmptyStep", R"({"objects": [{"name": "A", "components": [
+        {"type": "FieldBag", "target": {"ref": ".//B"}}]}]})",
+     "A", "FieldBag.target", "empty step"},
+    {"RelativeReferenceToNothing", R"({"objects": [{"name": "A", "components": [
+        {"type": "FieldBag", "target": {"ref": "./Gone"}}]}]})",
+     "A", "FieldBag.target", "no object 'A/Gone'"},
+    {"OverrideOfAnObjectTheCopyLacks", R"({"objects": [{"name": "Box", "template": "Crate",
+        "overrides": {"Hinge": {"scale": [2, 2, 2]}}}]})",
+     "Box", "overrides.Hinge", "the copy of 'Crate' has no object 'Hinge'"},
+    {"OverrideOfAComponentTheCopyLacks", R"({"objects": [{"name": "Box", "template": "Crate",
+        "overrides": {"Lid/FieldBag": {"count": 1}}}]})",
+     "Box", "overrides.Lid/FieldBag", "has no FieldBag component on 'Lid'"},
+    {"FieldGivenToAnObjectOverride", R"({"objects": [{"name": "Box", "template": "Crate",
+        "overrides": {"Lid": {"count": 1}}}]})",
+     "Box", "overrides.Lid.count", "is not a component type"},
+    {"OverrideKeyWithAnEmptyStep", R"({"objects": [{"name": "Box", "template": "Crate",
+        "overrides": {"Lid//FieldBag": {"count": 1}}}]})",
+     "Box", "overrides.Lid//FieldBag", "no empty"},
+    {"OverrideOfAFieldWithTheWrongType", R"({"objects": [{"name": "Box", "template": "Crate",
+        "overrides": {"Lid": {"scale": 2}}}]})",
+     "Box", "overrides.Lid.scale", "expected [x, y, z]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Data, BadData, ::testing::ValuesIn(kBadCases),
@@ -241,6 +267,69 @@ TEST(Data, ATemplateCopyReachesTheLoadedSceneThroughAnAbsolutePath) {
     EXPECT_EQ(bag->waypoints[1].get(), nullptr);
     EXPECT_EQ(phtest::CountTraceLines(w, {"dangling reference", "'/Nowhere' in the loaded scene"}),
               1);
+}
+
+// A button template holding a label template: each copy reaches its own objects through relative
+// references, and an instance sets fields and properties deep inside its copy by path, the
+// outermost instance winning over the template that holds the copy.
+TEST(Data, RelativeReferencesAndOverridesByPathReachIntoEachCopy) {
+    World w;
+    auto lib = std::make_shared<ContentLibrary>();
+    ASSERT_TRUE(lib->addTemplate("Label", R"({"name": "Label", "children": [{"name": "Text",
+        "components": [{"type": "FieldBag", "label": "text", "target": {"ref": ".."}}]}]})")
+                    .empty());
+    ASSERT_TRUE(lib->addTemplate("Button", R"({"name": "Button", "components": [{"type": "FieldBag",
+        "target": {"ref": "./Label/Text"}, "waypoints": [{"ref": "."}, {"ref": "./Icon"}]}],
+        "children": [{"name": "Label", "template": "Label",
+                      "overrides": {"Text/FieldBag": {"label": "button", "count": 5}}},
+                     {"name": "Icon", "layer": 3}]})")
+                    .empty());
+    auto errors = lib->addScene("S", R"({"objects": [{"name": "Menu", "children": [
+        {"name": "Play", "template": "Button", "overrides": {
+            "Label/Text/FieldBag": {"label": "Play", "recorder": {"ref": "../../../Sink"}},
+            "Icon": {"scale": [2, 2, 2], "layer": "Water", "active": false},
+            "FieldBag": {"speed": 4}}},
+        {"name": "Quit", "template": "Button"},
+        {"name": "Sink", "components": [{"type": "Recorder"}]},
+        {"name": "Pointer", "components": [{"type": "FieldBag", "target": {"ref": "../Quit/Icon"},
+            "waypoints": [{"ref": "../Play/Label"}]}]}]}]})");
+    auto more = lib->check();
+    errors.insert(errors.end(), more.begin(), more.end());
+    ASSERT_TRUE(errors.empty()) << errors[0].text();
+    lib->setBuildList({"S"});
+    w.setContent(lib);
+    ASSERT_TRUE(w.loadSceneNow("S"));
+    auto find = [&](const char* path) -> GameObject* {
+        Transform* t = w.Find("Menu")->transform().Find(path);
+        return t ? &t->gameObject() : nullptr;
+    };
+    for (const char* button : {"Play", "Quit"}) {
+        SCOPED_TRACE(button);
+        const std::string b = button;
+        auto* bag = find(button)->GetComponent<phtest::FieldBag>();
+        EXPECT_EQ(bag->target.get(), find((b + "/Label/Text").c_str()));
+        ASSERT_EQ(bag->waypoints.size(), 2u);
+        EXPECT_EQ(bag->waypoints[0].get(), find(button));
+        EXPECT_EQ(bag->waypoints[1].get(), find((b + "/Icon").c_str()));
+        auto* text = find((b + "/Label/Text").c_str())->GetComponent<phtest::FieldBag>();
+        EXPECT_EQ(text->target.get(), find((b + "/Label").c_str()));
+        EXPECT_EQ(text->count, 5) << "the holding template's override stays where none replaces it";
+    }
+    auto text = [&](const char* path) { return find(path)->GetComponent<phtest::FieldBag>(); };
+    EXPECT_EQ(text("Play/Label/Text")->label, "Play");
+    EXPECT_EQ(text("Quit/Label/Text")->label, "button");
+    EXPECT_EQ(text("Play/Label/Text")->recorder.get(), find("Sink")->GetComponent<Recorder>());
+    EXPECT_EQ(text("Quit/Label/Text")->recorder.get(), nullptr);
+    EXPECT_EQ(text("Play")->speed, 4.0f);
+    EXPECT_EQ(text("Quit")->speed, 1.5f);
+    GameObject* playIcon = find("Play/Icon");
+    EXPECT_EQ(playIcon->transform().localScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(playIcon->layer(), 4);
+    EXPECT_FALSE(playIcon->activeSelf());
+    EXPECT_EQ(find("Quit/Icon")->layer(), 3);
+    EXPECT_TRUE(find("Quit/Icon")->activeSelf());
+    EXPECT_EQ(text("Pointer")->target.get(), find("Quit/Icon"));
+    EXPECT_EQ(text("Pointer")->waypoints[0].get(), find("Play/Label"));
 }
 
 }  // namespace
@@ -415,6 +504,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "",
                    "number overflow"},
+        FolderCase{"TwoTemplatesOfOneNameInSubfolders",
+                   {{"templates/houses/Hall.json", R"({"name": "Hall"})"},
+                    {"templates/levels/Hall.json", R"({"name": "Hall"})"}},
+                   R"({"objects": [{"name": "H", "template": "Hall"}]})",
+                   "templates/levels/Hall.json",
+                   "",
+                   "",
+                   "another template is named 'Hall'"},
         FolderCase{"SceneNamesAMissingController",
                    {{"animators/Mom.json", kGoodController}},
                    R"({"objects": [{"name": "Mom", "components": [

@@ -31,17 +31,31 @@ struct ComponentDesc {
     std::vector<FieldSetting> fields;
 };
 
-struct ObjectDesc {
-    std::string name;
-    std::string path;
+// What a file may give an object of its own, or an override give an object of a template copy.
+struct ObjectProps {
     std::optional<std::string> tag;
     std::optional<int> layer;
     std::optional<bool> active;
     std::optional<Vec3> position, rotation, scale;
+};
+
+// One entry of an instance's "overrides": fields of a component ("Label/Text": {...}, "Item":
+// {...}) or the properties of an object ("Model": {"scale": [...]}) inside the copy.
+struct OverrideDesc {
+    std::string key;   // as written: "Label/Text"
+    std::string path;  // the object inside the copy, relative to its root ("" for the root)
+    const ClassInfo* cls = nullptr;  // the component whose fields are set; null: object props
+    std::vector<FieldSetting> fields;
+    ObjectProps props;
+};
+
+struct ObjectDesc : ObjectProps {
+    std::string name;
+    std::string path;
     std::vector<ComponentDesc> components;
     std::vector<ObjectDesc> children;
     std::string templateName;  // an instance of this template
-    std::vector<std::pair<const ClassInfo*, std::vector<FieldSetting>>> overrides;
+    std::vector<OverrideDesc> overrides;
 };
 
 // A reference found while parsing, checked once every file is known.
@@ -82,6 +96,13 @@ std::optional<Color> ReadColor(const json& v);
 std::optional<int> ReadInt(const json& v);
 std::optional<int> ReadEnum(const FieldInfo& f, const json& v);
 bool IsRefKind(FieldKind k);
+// The path a reference names: "." is the object `base` itself, "./A/B" below it, ".." its
+// parent, "../C" a sibling; any other path is returned as written. Nothing (with `why`) for a
+// relative path that climbs above the top of the file or has an empty step.
+std::optional<std::string> ResolveRefPath(const std::string& base, const std::string& ref,
+                                          std::string& why);
+// `child` joined below `path` ("" is the top).
+std::string JoinPath(const std::string& path, const std::string& child);
 // Why `v` cannot fill one element of field `f` (empty when it can).
 std::string CheckElement(const FieldInfo& f, const json& v);
 
