@@ -281,14 +281,28 @@ class ContentBuilder {
         copying_.push_back(name);
         GameObject* go = object(w, root, parent, ctx, depth, overrides);
         copying_.pop_back();
+        // Paths into the scene wait for the end of the whole build: a copy built into a scene may
+        // point at objects the scene makes after it (the HUD's run button at the player).
+        std::vector<PendingRef> own;
+        for (PendingRef& r : ctx.refs)
+            (!r.target.empty() && r.target[0] == '/' ? sceneRefs_.refs : own)
+                .push_back(std::move(r));
+        ctx.refs = std::move(own);
         ResolveRefs(ctx);
         return go;
+    }
+
+    // Resolves the scene paths the copies of this build named, once everything stands.
+    void finish(World& w) {
+        sceneRefs_.world = &w;
+        ResolveRefs(sceneRefs_);
     }
 
   private:
     [[maybe_unused]] const ContentLibrary& lib_;
     const std::map<std::string, std::unique_ptr<ContentLibrary::FileDesc>, std::less<>>& templates_;
     std::vector<std::string> copying_;  // the templates being copied, outermost first
+    BuildContext sceneRefs_;            // scene paths named inside copies, resolved by finish()
     std::deque<bool> usedFlags_;        // whether each override met its object (stable addresses)
     size_t built_ = 0;                  // objects made by this build, template roots included
 };
@@ -305,6 +319,7 @@ bool ContentLibrary::buildScene(World& world, const std::string& name) {
     world.beginBuild();
     for (const ObjectDesc& d : it->second->objects) builder.object(world, d, nullptr, ctx, 0);
     ResolveRefs(ctx);
+    builder.finish(world);
     world.endBuild();
     return true;
 }
@@ -313,6 +328,7 @@ GameObject* ContentLibrary::instantiate(World& world, const TemplateRef& tmpl, G
     ContentBuilder builder(*this, templates_);
     world.beginBuild();
     GameObject* go = builder.templateCopy(world, tmpl.name, parent, nullptr, 0);
+    builder.finish(world);
     world.endBuild();
     return go;
 }

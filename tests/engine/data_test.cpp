@@ -246,8 +246,12 @@ TEST(Data, ATemplateCopyReachesTheLoadedSceneThroughAnAbsolutePath) {
     World w;
     w.trace().setKeepLines(true);
     auto lib = std::make_shared<ContentLibrary>();
-    ASSERT_TRUE(lib->addScene("Room", R"({"objects": [
-        {"name": "Hud", "children": [{"name": "Button", "active": false}]}]})")
+    // The panel is a copy built before the object it points at.
+    ASSERT_TRUE(lib->addTemplate("Panel", R"({"name": "Panel", "components": [{"type": "FieldBag",
+        "target": {"ref": "/Later"}}]})")
+                    .empty());
+    ASSERT_TRUE(lib->addScene("Room", R"({"objects": [{"name": "Panel", "template": "Panel"},
+        {"name": "Hud", "children": [{"name": "Button", "active": false}]}, {"name": "Later"}]})")
                     .empty());
     ASSERT_TRUE(lib->addTemplate("Item", R"({"name": "Item", "components": [{"type": "FieldBag",
         "target": {"ref": "/Hud/Button"}, "waypoints": [{"ref": "/Hud"}, {"ref": "/Nowhere"}]}]})",
@@ -257,6 +261,7 @@ TEST(Data, ATemplateCopyReachesTheLoadedSceneThroughAnAbsolutePath) {
     lib->setBuildList({"Room"});
     w.setContent(lib);
     ASSERT_TRUE(w.loadSceneNow("Room"));
+    EXPECT_EQ(w.Find("Panel")->GetComponent<phtest::FieldBag>()->target.get(), w.Find("Later"));
     GameObject* item = w.Instantiate(TemplateRef{"Item"});
     ASSERT_NE(item, nullptr);
     auto* bag = item->GetComponent<phtest::FieldBag>();
