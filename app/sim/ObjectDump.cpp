@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/core/ClassInfo.h"
@@ -22,7 +23,14 @@ double Round(float v) {
     return std::round(static_cast<double>(v) * 1e4) / 1e4;
 }
 
-Json Element(const FieldInfo& f, const void* slot) {
+// Values are rounded in dumps that are compared across runs; the class defaults are written
+// exactly, so a tool can tell whether a value given in content is the default.
+struct Floats {
+    bool exact = false;
+    double operator()(float v) const { return exact ? static_cast<double>(v) : Round(v); }
+};
+
+Json Element(const FieldInfo& f, const void* slot, Floats num) {
     switch (f.kind) {
         case FieldKind::Bool:
             return *static_cast<const bool*>(slot);
@@ -34,16 +42,16 @@ Json Element(const FieldInfo& f, const void* slot) {
             return value;
         }
         case FieldKind::Float:
-            return Round(*static_cast<const float*>(slot));
+            return num(*static_cast<const float*>(slot));
         case FieldKind::String:
             return *static_cast<const std::string*>(slot);
         case FieldKind::Vec3: {
             const auto& v = *static_cast<const ph::Vec3*>(slot);
-            return Json::array({Round(v.x), Round(v.y), Round(v.z)});
+            return Json::array({num(v.x), num(v.y), num(v.z)});
         }
         case FieldKind::Color: {
             const auto& c = *static_cast<const ph::Color*>(slot);
-            return Json::array({Round(c.r), Round(c.g), Round(c.b), Round(c.a)});
+            return Json::array({num(c.r), num(c.g), num(c.b), num(c.a)});
         }
         case FieldKind::Template:
             return static_cast<const ph::TemplateRef*>(slot)->name;
@@ -60,15 +68,16 @@ Json Element(const FieldInfo& f, const void* slot) {
     return nullptr;
 }
 
-Json Fields(ph::Component& c) {
+Json Fields(ph::Component& c, Floats num = {}) {
     Json fields = Json::object();
     for (const FieldInfo* f : c.classInfo().allFields()) {
         if (f->isList) {
             Json list = Json::array();
-            for (size_t i = 0, n = f->size(c); i < n; ++i) list.push_back(Element(*f, f->at(c, i)));
+            for (size_t i = 0, n = f->size(c); i < n; ++i)
+                list.push_back(Element(*f, f->at(c, i), num));
             fields[f->name] = std::move(list);
         } else {
-            fields[f->name] = Element(*f, f->scalar(c));
+            fields[f->name] = Element(*f, f->scalar(c), num);
         }
     }
     return fields;
@@ -109,10 +118,14 @@ nlohmann::ordered_json DumpClasses() {
               [](const ph::ClassInfo* a, const ph::ClassInfo* b) { return a->name() < b->name(); });
     for (const ph::ClassInfo* cls : all) {
         Json fields = Json::object();
+        // The defaults are read from a fresh instance, which is what the loader fills.
+        std::unique_ptr<ph::Component> fresh = cls->creatable() ? cls->create() : nullptr;
+        const Json defaults = fresh ? Fields(*fresh, Floats{true}) : Json::object();
         for (const FieldInfo* f : cls->allFields()) {
             Json field = {{"kind", ph::FieldKindName(f->kind)}, {"list", f->isList}};
             if (!f->enumNames.empty()) field["enumNames"] = f->enumNames;
             if (f->refClass) field["refClass"] = f->refClass->name();
+            if (defaults.contains(f->name)) field["default"] = defaults[f->name];
             fields[f->name] = std::move(field);
         }
         classes[cls->name()] = {{"base", cls->base() ? cls->base()->name() : ""},

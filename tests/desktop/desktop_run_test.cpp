@@ -228,15 +228,32 @@ Area AreaOf(const ph::Rect& r) {
 // Where the UI model lays out a named element of a shipped scene on a screen of the given size,
 // shown or not: the element and the objects above it, kept with their layout alone (position,
 // scale, Canvas and UIRect), are built in a world and laid out by the engine. False when the
-// scene has no such element.
+// scene has no such element. Overrides of a copy's layout are not read (the HUD has none).
 bool ShippedElementRect(const std::string& scene, const std::string& name, int width, int height,
                         ph::Rect& out) {
     std::ifstream file(std::string(PH_SOURCE_CONTENT_DIR "/scenes/") + scene + ".json");
     const nlohmann::json data = nlohmann::json::parse(file, nullptr, false);
     if (data.is_discarded() || !data.contains("objects")) return false;
     std::vector<nlohmann::json> chain;  // the root first, the element last
+    // A template copy (the HUD) is read from its template's file, renamed and re-posed.
+    const auto expanded = [](const nlohmann::json& o) {
+        if (!o.contains("template")) return o;
+        const std::string wanted = o["template"].get<std::string>() + ".json";
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(PH_SOURCE_CONTENT_DIR "/templates")) {
+            if (entry.path().filename() != wanted) continue;
+            std::ifstream in(entry.path());
+            nlohmann::json t = nlohmann::json::parse(in, nullptr, false);
+            if (t.is_discarded()) break;
+            for (const char* key : {"name", "position", "scale"})
+                if (o.contains(key)) t[key] = o[key];
+            return t;
+        }
+        return o;
+    };
     const auto find = [&](const auto& self, const nlohmann::json& objects) -> bool {
-        for (const nlohmann::json& o : objects) {
+        for (const nlohmann::json& written : objects) {
+            const nlohmann::json o = expanded(written);
             nlohmann::json kept = nlohmann::json::object();
             for (const char* key : {"name", "position", "scale"})
                 if (o.contains(key)) kept[key] = o[key];
