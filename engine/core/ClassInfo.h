@@ -190,7 +190,8 @@ class ClassBuilder {
     }
 
     // Enum field whose data may name the value (`"Idle"`) as well as give its number; `names` is
-    // the enumeration's own table.
+    // the enumeration's own table. On an int member (an item kind kept as a number, -1 for
+    // none) the data may name a value of the table or give any number.
     template <class M>
     ClassBuilder& enumField(const char* name, M T::*member, std::vector<std::string> names) {
         field(name, member);

@@ -56,7 +56,7 @@ void SetElement(Component& c, const FieldInfo& f, void* slot, size_t index, cons
             *static_cast<bool*>(slot) = v.get<bool>();
             break;
         case FieldKind::Int:
-            *static_cast<int*>(slot) = ReadInt(v).value_or(0);
+            *static_cast<int*>(slot) = ReadEnum(f, v).value_or(0);
             break;
         case FieldKind::Float:
             *static_cast<float*>(slot) = JsonFloat(v).value_or(0.0f);

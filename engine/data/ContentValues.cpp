@@ -118,9 +118,12 @@ std::string CheckElement(const FieldInfo& f, const json& v) {
             return "expected true or false, got " + DescribeJson(v);
         case FieldKind::Int:
             if (ReadInt(v)) return {};
+            if (!f.enumNames.empty() && ReadEnum(f, v)) return {};
             if (v.is_number_integer())
                 return "out of range for an integer field, got " + DescribeJson(v);
-            return "expected an integer, got " + DescribeJson(v);
+            return f.enumNames.empty()
+                       ? "expected an integer, got " + DescribeJson(v)
+                       : "expected an integer or one of the value names, got " + DescribeJson(v);
         case FieldKind::Float:
             if (JsonFloat(v)) return {};
             if (v.is_number()) return "out of range for a float field, got " + DescribeJson(v);

@@ -227,7 +227,8 @@ ph::Routine Interactable::CollectObject(ph::Ref<ph::GameObject> collectObj) {
 // ---------------------------------------------------------------- Collectable
 
 PH_DEFINE_COMPONENT(Collectable) {
-    c.field("ObjectID", &Collectable::ObjectID).method("onCollection", &Collectable::onCollection);
+    c.enumField("ObjectID", &Collectable::ObjectID, Vellum::InventorySystem::ItemTypeNames())
+        .method("onCollection", &Collectable::onCollection);
 }
 
 void Collectable::onCollection() {

@@ -29,7 +29,8 @@ PH_DEFINE_COMPONENT(FieldBag) {
         .field("recorder", &FieldBag::recorder)
         .field("spawn", &FieldBag::spawn)
         .field("waypoints", &FieldBag::waypoints)
-        .field("numbers", &FieldBag::numbers);
+        .field("numbers", &FieldBag::numbers)
+        .enumField("moodIds", &FieldBag::moodIds, {"Calm", "Angry", "Sleepy"});
 }
 
 }  // namespace phtest

@@ -70,6 +70,7 @@ class FieldBag : public ph::Behaviour {
     ph::TemplateRef spawn;
     std::vector<ph::Ref<ph::GameObject>> waypoints;
     std::vector<int> numbers;
+    std::vector<int> moodIds;  // numbers that may be written as the mood's names, -1 for none
 };
 
 }  // namespace phtest

@@ -24,7 +24,8 @@ TEST(Data, FieldsComeFromDataOrTheirDeclaredDefaults) {
          "components": [{"type": "FieldBag", "enabled": false, "flag": false, "count": 7, "speed": 2,
             "label": "hi", "offset": [0.5, 0, -1], "tint": "#ff000080", "mood": "Sleepy",
             "target": {"ref": "Other"}, "recorder": {"ref": "Other"}, "spawn": "Crate",
-            "waypoints": [{"ref": "Other"}, null], "numbers": [4, 5]}]},
+            "waypoints": [{"ref": "Other"}, null], "numbers": [4, 5],
+            "moodIds": ["Sleepy", -1, 7]}]},
         {"name": "Defaults", "components": [{"type": "FieldBag"}]},
         {"name": "Other", "components": [{"type": "Recorder"}]}]})");
     ASSERT_TRUE(errors.empty()) << errors[0].text();
@@ -54,6 +55,7 @@ TEST(Data, FieldsComeFromDataOrTheirDeclaredDefaults) {
     EXPECT_EQ(bag->waypoints[0].get(), w.Find("Other"));
     EXPECT_FALSE(bag->waypoints[1]);
     EXPECT_EQ(bag->numbers, (std::vector<int>{4, 5}));
+    EXPECT_EQ(bag->moodIds, (std::vector<int>{2, -1, 7}));
 
     auto* d = w.Find("Defaults")->GetComponent<FieldBag>();
     EXPECT_TRUE(d->flag);
@@ -196,6 +198,9 @@ const BadCase kBadCases[] = {
      "invalid JSON: arrays and objects nest deeper than 256 levels"},
     {"ChildrenNestedDeeperThanObjectsMay", NestedChildren(64), NestedPath(64), "children[0]",
      "objects nest deeper than 64 levels of children"},
+    {"UnknownNameForANumberField", R"({"objects": [{"name": "A", "components": [{"type": "FieldBag",
+        "moodIds": ["Calm", "Grumpy"]}]}]})",
+     "A", "FieldBag.moodIds[1]", "expected an integer or one of the value names"},
     {"UnknownLayerName", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "A", "layer",
      "or a layer's name, got a string \"Lava\""},
     {"RelativeReferenceAboveTheFile", R"({"objects": [{"name": "A", "children": [{"name": "B",
