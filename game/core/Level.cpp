@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Retarget.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "game/characters/DoorManual.h"
@@ -160,6 +161,9 @@ void LevelSpawner::useHouse(const ph::TemplateRef& wanted) {
         return;
     }
     if (standing) {
+        // The scene's references into its house (the doors, the kitchen's door volume) lead to
+        // the same objects of the level's house.
+        ph::RetargetReferences(world, *standing, *built);
         // Gone at the end of the frame; switched off now so the bake leaves it out.
         standing->SetActive(false);
         world.Destroy(standing);

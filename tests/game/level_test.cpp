@@ -11,6 +11,7 @@
 #include "game/core/GameParts.h"
 #include "game/core/Level.h"
 #include "game/core/PreferenceManager.h"
+#include "game/core/References.h"
 #include "game/player/Interactable.h"
 #include "game/ui/HUD.h"
 
@@ -158,20 +159,26 @@ TEST_F(Levels, AnEpisodeWithoutLevelsBuildsNothingAndSaysSo) {
 
 // ---------------------------------------------------------------- the house and the mesh
 
-// A house: a 10 m square floor centred on x = `x`.
+// A house: a 10 m square floor centred on x = `x`, and a radio in the hall.
 std::string HouseJson(const std::string& name, int x) {
     return R"({"name": ")" + name + R"(", "children": [{"name": "Floor", "position": [)" +
            std::to_string(x) +
-           R"(, -0.1, 0], "scale": [10, 0.2, 10], "components": [{"type": "BoxCollider"}]}]})";
+           R"(, -0.1, 0], "scale": [10, 0.2, 10], "components": [{"type": "BoxCollider"}]},
+           {"name": "Hall", "children": [{"name": "Radio", "components": [
+             {"type": "AudioSource", "playOnAwake": false}]}]}]})";
 }
 
-// The scene holds HouseA (floor around x = 0); a level "L" names `house` and puts a 1 m chair
-// 0.9 m high at the origin.
+// The scene holds HouseA (floor around x = 0), and a registry pointing into it; a level "L"
+// names `house` and puts a 1 m chair 0.9 m high at the origin.
 constexpr const char* kHouseScene = R"({"objects": [
   {"name": "HouseA", "children": [{"name": "Floor", "position": [0, -0.1, 0],
-     "scale": [10, 0.2, 10], "components": [{"type": "BoxCollider"}]}]},
+     "scale": [10, 0.2, 10], "components": [{"type": "BoxCollider"}]},
+     {"name": "Hall", "children": [{"name": "Radio", "components": [
+       {"type": "AudioSource", "playOnAwake": false}]}]},
+     {"name": "Shed"}]},
   {"name": "Registry", "components": [{"type": "LevelSpawner", "levelEp1": ["L"],
-     "house": {"ref": "HouseA"}}]}
+     "house": {"ref": "HouseA"}}, {"type": "References", "momAI": {"ref": "HouseA/Floor"},
+     "BG": {"ref": "HouseA/Hall/Radio"}, "dadAI": {"ref": "HouseA/Shed"}}]}
 ]})";
 
 class LevelHouse : public Levels {
@@ -201,6 +208,7 @@ struct HouseCase {
     const char* standing;  // the spawner's house after the build
     bool floorAt0, floorAt20;
     int errors;
+    bool shedKept;  // the registry still has its shed (only the scene's house has one)
 };
 
 class LevelHouses : public LevelHouse, public ::testing::WithParamInterface<HouseCase> {};
@@ -215,6 +223,14 @@ TEST_P(LevelHouses, TheLevelIsPlayedInTheHouseItNames) {
     EXPECT_EQ(walkable(-3, 3), c.floorAt0);
     EXPECT_EQ(walkable(20, 3), c.floorAt20);
     EXPECT_EQ(count({"the level's house"}), c.errors);
+    // The registry's references into the house lead into the house that stands.
+    References* refs = w.Find("Registry")->GetComponent<References>();
+    EXPECT_EQ(refs->momAI.get(), &standing->transform().Find("Floor")->gameObject());
+    EXPECT_EQ(
+        refs->BG.get(),
+        standing->transform().Find("Hall/Radio")->gameObject().GetComponent<ph::AudioSource>());
+    EXPECT_EQ(refs->dadAI.get() != nullptr, c.shedKept);
+    EXPECT_EQ(count({"References.dadAI", "'HouseB' has no 'Shed'", "cleared"}), c.shedKept ? 0 : 1);
     run(gametest::kFrame);  // the house left behind is gone at the end of the frame
     int houses = 0;
     for (const auto& g : w.allObjects())
@@ -224,11 +240,11 @@ TEST_P(LevelHouses, TheLevelIsPlayedInTheHouseItNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Level, LevelHouses,
-    ::testing::Values(HouseCase{"NoneNamedKeepsTheScenes", "", "HouseA", true, false, 0},
-                      HouseCase{"TheScenesOwnIsKept", "HouseA", "HouseA", true, false, 0},
-                      HouseCase{"AnotherIsPutUpInItsPlace", "HouseB", "HouseB", false, true, 0},
-                      HouseCase{"AnUnknownOneLeavesTheScenes", "Nowhere", "HouseA", true, false,
-                                1}),
+    ::testing::Values(
+        HouseCase{"NoneNamedKeepsTheScenes", "", "HouseA", true, false, 0, true},
+        HouseCase{"TheScenesOwnIsKept", "HouseA", "HouseA", true, false, 0, true},
+        HouseCase{"AnotherIsPutUpInItsPlace", "HouseB", "HouseB", false, true, 0, false},
+        HouseCase{"AnUnknownOneLeavesTheScenes", "Nowhere", "HouseA", true, false, 1, true}),
     gametest::CaseName());
 
 TEST_F(LevelHouse, TheMeshIsCutAroundTheLevelsFurniture) {
