@@ -9,7 +9,7 @@
 #include "game/characters/WayPointMovement.h"
 #include "game/core/Constant.h"
 #include "game/player/SecondaryCam.h"
-#include "game/pranks/PrankSpots.h"
+#include "game/pranks/ToolSpots.h"
 
 ph::BasicCallBack ChangeHairColorClass::ChangeColor;
 

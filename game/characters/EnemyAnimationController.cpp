@@ -13,8 +13,9 @@
 #include "game/characters/Perception.h"
 #include "game/characters/WayPointMovement.h"
 #include "game/core/Constant.h"
-#include "game/pranks/PrankSpots.h"
-#include "game/pranks/Reactions.h"
+#include "game/pranks/MessReactions.h"
+#include "game/pranks/ScareReactions.h"
+#include "game/pranks/TrapReactions.h"
 
 namespace {
 

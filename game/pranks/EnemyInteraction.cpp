@@ -89,6 +89,14 @@ void EnemyInteraction::scheduleWin(std::string_view method, float delay) {
     ScheduleWin(*this, *this, method, delay);
 }
 
+void EnemyInteraction::runOff(std::string_view winMethod, float winDelay) {
+    ph::GameObject* enemy = adult();
+    if (WayPointMovement* route = enemy ? enemy->GetComponent<WayPointMovement>() : nullptr)
+        route->isGhost = true;
+    adultState(Enemy_States::Run);
+    scheduleWin(winMethod, winDelay);
+}
+
 void EnemyInteraction::traceReaction(std::string_view op) const {
     gameObject()
         .world()

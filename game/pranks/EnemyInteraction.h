@@ -43,6 +43,9 @@ class EnemyInteraction : public ph::Behaviour {
     void adultState(Enemy_States state) const;
     // A timed call of `method` (one that wins) after `delay` s, put on the trace.
     void scheduleWin(std::string_view method, float delay);
+    // The adult runs off: its route's walks become runs (a ghost route), it plays its run, and
+    // `winMethod` wins the level `winDelay` s later.
+    void runOff(std::string_view winMethod, float winDelay);
     // A "prank" trace line for this reaction.
     void traceReaction(std::string_view op) const;
 };

@@ -17,8 +17,10 @@
 #include "game/core/PreferenceManager.h"
 #include "game/player/Controller3DExample.h"
 #include "game/player/Inventory.h"
-#include "game/pranks/PrankSpots.h"
-#include "game/pranks/Reactions.h"
+#include "game/pranks/ChairWithPin.h"
+#include "game/pranks/GuidedSpots.h"
+#include "game/pranks/MessReactions.h"
+#include "game/pranks/PlacementSpots.h"
 
 using ph::Vec3;
 using Vellum::InventorySystem::Inventory;

@@ -22,8 +22,10 @@
 #include "game/core/UserPrefs.h"
 #include "game/player/Interactable.h"
 #include "game/pranks/EnemyInteraction.h"
-#include "game/pranks/PrankSpots.h"
-#include "game/pranks/Reactions.h"
+#include "game/pranks/MessReactions.h"
+#include "game/pranks/RunOffReactions.h"
+#include "game/pranks/ScareReactions.h"
+#include "game/pranks/TrapReactions.h"
 
 namespace phcheck {
 
