@@ -14,7 +14,8 @@
 using Vellum::InventorySystem::ItemType;
 
 PH_DEFINE_COMPONENT(ChairWithPin) {
-    c.field("DependencyObjectId", &ChairWithPin::DependencyObjectId)
+    c.enumField("DependencyObjectId", &ChairWithPin::DependencyObjectId,
+                Vellum::InventorySystem::ItemTypeNames())
         .field("pin", &ChairWithPin::pin)
         .field("pinPlaced", &ChairWithPin::pinPlaced)
         .field("camObj", &ChairWithPin::camObj)
