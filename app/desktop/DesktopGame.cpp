@@ -238,64 +238,62 @@ bool DesktopGame::openWindow() {
 }
 
 int DesktopGame::setUpWorld() {
-    phapp::StartContent start;
+    phapp::WorldStart begin;
+    begin.program = "prankhouse";
     const std::string wanted = o_.scene.empty() && scenario_ ? scenario_->startScene : o_.scene;
-    if (!phapp::LoadStartContent(o_.contentDir, wanted, "prankhouse", err_, start))
+    if (!phapp::LoadStartContent(o_.contentDir, wanted, begin.program, err_, begin.content))
         return kBadInput;
-    const std::string& contentDir = start.dir;
-    const std::string dataDir = o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir;
+    const std::string contentDir = begin.content.dir;
+    begin.seed = o_.seed;
+    begin.dataDir = o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir;
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
-
-    ph::WorldSettings settings;
-    settings.seed = o_.seed;
-    world_ = std::make_unique<ph::World>(settings);
-    ph::World& world = *world_;
-    if (o_.tracePath == "-") {
-        world.trace().addSink([this](std::string_view line) { out_ << line << '\n'; });
-    } else if (!o_.tracePath.empty()) {
+    fs::create_directories(begin.dataDir, ec);
+    if (!o_.tracePath.empty() && o_.tracePath != "-") {
         traceFile_.open(o_.tracePath);
         if (!traceFile_) {
             err_ << "prankhouse: --trace '" << o_.tracePath << "': cannot write the file\n";
             return kBadInput;
         }
-        world.trace().addSink([this](std::string_view line) { traceFile_ << line << '\n'; });
     }
-    phapp::InstallStore(world, phapp::OpenStore(dataDir), dataDir);
-    std::vector<std::string> prefs = o_.prefs;
-    if (scenario_) prefs.insert(prefs.begin(), scenario_->prefs.begin(), scenario_->prefs.end());
-    if (!phapp::ApplyPrefs(world.store(), prefs, "prankhouse", err_)) return kBadInput;
-
-    std::unique_ptr<ph::AudioBackend> audio;
-    if (!o_.mute) {
-        std::string error;
-        audio = ph::SdlMixerBackend::open({}, &error);
-        if (!audio) ph::Log::Warning("desktop: no sound (" + error + "); playing silently");
-    }
-    world.subsystem<ph::AudioSystem>().setBackend(std::move(audio));
-
-    ph::UI::System(world).setScreenSize(width_, height_);
-    // The HUD's sprites: the content folder's own atlas, or the game's when it has none (test
-    // and mod folders reuse the shipped art).
-    fs::path sprites = fs::path(contentDir) / "sprites";
-    if (!fs::exists(sprites / "atlas.json")) sprites = fs::path(PH_SOURCE_CONTENT_DIR) / "sprites";
-    ui_->loadAtlas(sprites.string());
-    world.setContent(start.library);
+    begin.prefs = o_.prefs;
+    if (scenario_)
+        begin.prefs.insert(begin.prefs.begin(), scenario_->prefs.begin(), scenario_->prefs.end());
     if (!o_.level.empty()) {
-        auto level = phsim::ParseLevel(o_.level);
-        std::string error;
-        if (!level) {
+        begin.level = phsim::ParseLevel(o_.level);
+        if (!begin.level) {
             err_ << "prankhouse: --level '" << o_.level << "': expected EP:N, e.g. 1:1\n";
             return kBadInput;
         }
-        if (!game::StartLevel(world, level->first, level->second, error)) {
-            err_ << "prankhouse: --level '" << o_.level << "': " << error << "\n";
-            return kBadInput;
-        }
-    } else {
-        world.loadSceneNow(start.scene);
+        begin.levelText = o_.level;
+        begin.startLevel = game::StartLevel;
     }
-    scene_->capture(ph::ExtractDrawList(world));
+
+    phapp::StartHooks hooks;
+    // The trace is attached first, so it also gets the store's report of the data folder.
+    hooks.worldMade = [this](ph::World& world) {
+        if (o_.tracePath == "-")
+            world.trace().addSink([this](std::string_view line) { out_ << line << '\n'; });
+        else if (traceFile_.is_open())
+            world.trace().addSink([this](std::string_view line) { traceFile_ << line << '\n'; });
+    };
+    hooks.servicesReady = [&](ph::World& world) {
+        std::unique_ptr<ph::AudioBackend> audio;
+        if (!o_.mute) {
+            std::string error;
+            audio = ph::SdlMixerBackend::open({}, &error);
+            if (!audio) ph::Log::Warning("desktop: no sound (" + error + "); playing silently");
+        }
+        world.subsystem<ph::AudioSystem>().setBackend(std::move(audio));
+        ph::UI::System(world).setScreenSize(width_, height_);
+        // The HUD's sprites: the content folder's own atlas, or the game's when it has none (test
+        // and mod folders reuse the shipped art).
+        fs::path sprites = fs::path(contentDir) / "sprites";
+        if (!fs::exists(sprites / "atlas.json"))
+            sprites = fs::path(PH_SOURCE_CONTENT_DIR) / "sprites";
+        ui_->loadAtlas(sprites.string());
+    };
+    if (!phapp::StartWorld(begin, hooks, err_, world_)) return kBadInput;
+    scene_->capture(ph::ExtractDrawList(*world_));
     return kOk;
 }
 
