@@ -22,7 +22,6 @@
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/ScriptedInput.h"
-#include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
 #include "app/sim/Scenario.h"
 #include "engine/audio/AudioSource.h"
@@ -103,7 +102,6 @@ class DesktopGame {
     Window window_;
     std::unique_ptr<ph::World> world_;
     std::unique_ptr<SceneRenderer> scene_;
-    std::unique_ptr<UiRenderer> ui_;
     DeviceInput input_{mapping_, window_, [this](float x, float y) { tapAt(x, y); }};
     int frameCap_ = 60;  // displayed frames per s, 0 for none
 
@@ -126,7 +124,6 @@ bool DesktopGame::openWindow() {
         err_ << "prankhouse: the scene shaders do not build on this OpenGL\n";
         return false;
     }
-    ui_ = std::make_unique<UiRenderer>();
     return true;
 }
 
@@ -183,7 +180,7 @@ int DesktopGame::setUpWorld() {
         fs::path sprites = fs::path(contentDir) / "sprites";
         if (!fs::exists(sprites / "atlas.json"))
             sprites = fs::path(PH_SOURCE_CONTENT_DIR) / "sprites";
-        ui_->loadAtlas(sprites.string());
+        scene_->loadAtlas(sprites.string());
     };
     if (!phapp::StartWorld(begin, hooks, err_, world_)) return kBadInput;
     input_.attach(*world_);
@@ -194,7 +191,6 @@ int DesktopGame::setUpWorld() {
 void DesktopGame::shutdown() {
     input_.closePad();
     world_.reset();  // the sound device closes with the world's audio system
-    ui_.reset();
     scene_.reset();
     window_.close();
 }
@@ -270,7 +266,7 @@ void DesktopGame::present(float blend) {
     int drawW = 0, drawH = 0;
     window_.drawableSize(drawW, drawH);
     scene_->draw(ph::ExtractDrawList(*world_), drawW, drawH, blend);
-    ui_->draw(*world_);
+    scene_->drawOverlay(*world_);
     window_.drawUi();
 
     for (const std::string& url : ph::Application::takeOpenedLinks()) {

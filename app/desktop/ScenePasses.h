@@ -1,17 +1,26 @@
-// The passes that draw one view of the frame's draw list: opaque items first, in list order, then
-// translucent ones from the farthest to the nearest without writing depth. (The UI overlay is
-// UiRenderer, drawn over every view.) Each pass lives in its own file; the lit item drawing they
-// share in LitItems.cpp.
+// The passes that draw a frame: for each view of the draw list, opaque items first, in list
+// order, then translucent ones from the farthest to the nearest without writing depth; then the
+// overlay, the UI model over every view. Each pass lives in its own file; the lit item drawing
+// the scene passes share in LitItems.cpp.
 #pragma once
+
+#include <set>
+#include <string>
 
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/GlHandles.h"
 #include "app/desktop/ViewMath.h"
 #include "engine/render/DrawList.h"
 
+namespace ph {
+class World;
+}
+
 namespace phdesk {
 
 class MeshCache;
+class TextureCache;
+struct SpriteAtlas;
 
 // The lit program and where its uniforms are.
 struct LitShader {
@@ -41,5 +50,21 @@ void DrawLitItem(const LitShader& shader, MeshCache& meshes, const ph::DrawItem&
 
 void DrawOpaquePass(const LitShader& shader, MeshCache& meshes, const ViewPassInput& in);
 void DrawTransparentPass(const LitShader& shader, MeshCache& meshes, const ViewPassInput& in);
+
+// What the overlay pass reads: the world's UI model, the atlas's sprite rectangles, and the
+// texture cache its atlas and painted textures come from.
+struct OverlayPassInput {
+    ph::World& world;
+    const SpriteAtlas& atlas;
+    TextureCache& textures;
+    std::set<std::string>& warnedSprites;  // unknown sprite names, each reported once
+};
+
+// Adds the UI to ImGui's background draw list (between ImGui::NewFrame and ImGui::Render, with
+// the GL context current for the textures): images as their sprite tinted by their colour (or a
+// coloured rectangle when they name none), cut by their fill, texts, buttons, on-screen joysticks
+// with their knob, the toast and the textures components draw from OnGUI; modal layers (result
+// and pause screens, pop-ups) last, over all of it. Frees the painted textures it did not draw.
+void DrawOverlayPass(const OverlayPassInput& in);
 
 }  // namespace phdesk

@@ -1,8 +1,10 @@
-// The scene drawing: for each view, the frame's draw list through the scene passes, with the
-// shader library's programs and the mesh cache's vertex arrays.
+// The frame's drawing: for each view, the frame's draw list through the scene passes, with the
+// shader library's programs and the mesh cache's vertex arrays; then the overlay pass.
 #include "app/desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "app/desktop/DrawnShapes.h"
 #include "app/desktop/FrameTiming.h"
@@ -11,7 +13,10 @@
 #include "app/desktop/Meshes.h"
 #include "app/desktop/ScenePasses.h"
 #include "app/desktop/ShaderLibrary.h"
+#include "app/desktop/SpriteAtlas.h"
+#include "app/desktop/TextureCache.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
@@ -23,6 +28,9 @@ struct SceneRenderer::Impl {
     MeshCache meshes;
     LitShader lit;
     PoseHistory poses;
+    TextureCache textures;
+    SpriteAtlas atlas;
+    std::set<std::string> warnedSprites;
 };
 
 SceneRenderer::SceneRenderer() = default;
@@ -102,6 +110,22 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
         drawView(lensOf(*list.insetView), r.x, r.y, r.width, r.height);
         glViewport(0, 0, width, height);
     }
+}
+
+void SceneRenderer::loadAtlas(const std::string& dir) {
+    if (!impl_) return;
+    Impl& d = *impl_;
+    std::string error;
+    if (!LoadSpriteAtlas(dir, d.atlas, error)) {
+        ph::Log::Error("desktop: " + error + "; images draw as plain rectangles");
+        return;
+    }
+    d.textures.setAtlas(d.atlas.width, d.atlas.height, d.atlas.rgba.data());
+}
+
+void SceneRenderer::drawOverlay(ph::World& world) {
+    if (!impl_) return;
+    DrawOverlayPass({world, impl_->atlas, impl_->textures, impl_->warnedSprites});
 }
 
 PipRect PictureInPictureRect(int width, int height) {
