@@ -26,8 +26,10 @@
 #include "app/sim/Scenario.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Globals.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -102,6 +104,7 @@ class DesktopGame {
     Window window_;
     std::unique_ptr<ph::World> world_;
     std::unique_ptr<SceneRenderer> scene_;
+    ph::DrawList shown_;  // the list the last drawn frame showed: what taps find by drawn bounds
     DeviceInput input_{mapping_, window_, [this](float x, float y) { tapAt(x, y); }};
     int frameCap_ = 60;  // displayed frames per s, 0 for none
 
@@ -184,7 +187,8 @@ int DesktopGame::setUpWorld() {
     };
     if (!phapp::StartWorld(begin, hooks, err_, world_)) return kBadInput;
     input_.attach(*world_);
-    scene_->capture(ph::ExtractDrawList(*world_));
+    shown_ = ph::ExtractDrawList(*world_);
+    scene_->capture(shown_);
     return kOk;
 }
 
@@ -210,8 +214,14 @@ void DesktopGame::tapAt(float x, float y) {
     ph::GameObject* target = nullptr;
     if (ph::Physics::Raycast(ray.origin, ray.direction, hit) && hit.gameObject)
         target = hit.gameObject.get();
-    // Ray casts skip trigger volumes; a tappable trigger is still found by its drawn bounds.
-    if (!target) target = scene_->pickByBounds(*world_, x, y, window_.width(), window_.height());
+    // Ray casts skip trigger volumes; a tappable trigger is still found by its drawn bounds, in
+    // the list the player is looking at (what mesh renderers draw: no skins, no stand-ins).
+    if (!target) {
+        if (auto drawn =
+                shown_.raycast(ray.origin, ray.direction, ph::kDrawSkinned | ph::kDrawStandIn))
+            target = dynamic_cast<ph::GameObject*>(
+                ph::ObjectRegistry::get(shown_.items[drawn->item].object));
+    }
     if (target) ph::Input::Tap(*target);
 }
 
@@ -265,7 +275,8 @@ void DesktopGame::present(float blend) {
     window_.beginUi();
     int drawW = 0, drawH = 0;
     window_.drawableSize(drawW, drawH);
-    scene_->draw(ph::ExtractDrawList(*world_), drawW, drawH, blend);
+    shown_ = ph::ExtractDrawList(*world_);
+    scene_->draw(shown_, drawW, drawH, blend);
     scene_->drawOverlay(*world_);
     window_.drawUi();
 

@@ -6,20 +6,16 @@
 #include <set>
 #include <string>
 
-#include "app/desktop/DrawnShapes.h"
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/GlHandles.h"
 #include "app/desktop/MeshCache.h"
-#include "app/desktop/Meshes.h"
 #include "app/desktop/ScenePasses.h"
 #include "app/desktop/ShaderLibrary.h"
 #include "app/desktop/SpriteAtlas.h"
 #include "app/desktop/TextureCache.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Renderer.h"
 
 namespace phdesk {
 
@@ -136,24 +132,6 @@ PipRect PictureInPictureRect(int width, int height) {
     r.x = std::max(0, width - margin - r.width);
     r.y = std::max(0, height - margin - r.height);
     return r;
-}
-
-ph::GameObject* SceneRenderer::pickByBounds(ph::World& world, float x, float y, int width,
-                                            int height) const {
-    Ray ray = ScreenPointToRay(camera_, x, y, width, height);
-    ph::GameObject* best = nullptr;
-    float bestDistance = 0;
-    for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) {
-        const ph::Transform& t = r->transform();
-        const Pose drawn = DrawnPose(*r, {t.position(), t.rotation(), t.lossyScale()});
-        ph::Vec3 size = ph::Scale(MeshBounds(r->mesh), drawn.scale);
-        auto hit = RayHitsBox(ray, drawn.position, drawn.rotation, size);
-        if (hit && (!best || *hit < bestDistance)) {
-            best = &r->gameObject();
-            bestDistance = *hit;
-        }
-    }
-    return best;
 }
 
 }  // namespace phdesk

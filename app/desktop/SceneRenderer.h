@@ -1,7 +1,7 @@
 // Draws a frame with OpenGL 3.3 / ES 3.0: the frame's draw list (engine/render/DrawList.h), one
 // directional light, diffuse plus ambient, seen through the main camera (and a second camera in an
 // inset), poses interpolated between the last two simulation frames; then the UI model over it.
-// The scene is read from the list, never the world (picking by drawn bounds aside); programs come
+// The scene is read from the list, never the world; programs come
 // from the ShaderLibrary, meshes from the MeshCache, the overlay's textures from the TextureCache,
 // and each view and the overlay are drawn by the passes of ScenePasses.h.
 #pragma once
@@ -14,7 +14,6 @@
 
 namespace ph {
 class World;
-class GameObject;
 struct DrawList;
 }  // namespace ph
 
@@ -46,8 +45,6 @@ class SceneRenderer {
 
     // The camera the last draw used (the main camera, or a fixed default when there is none).
     const ViewCamera& camera() const { return camera_; }
-    // The nearest drawn object whose mesh bounds the ray through a screen point hits.
-    ph::GameObject* pickByBounds(ph::World& world, float x, float y, int width, int height) const;
 
   private:
     struct Impl;
