@@ -4,11 +4,13 @@
 // the scene passes share in LitItems.cpp.
 #pragma once
 
+#include <array>
 #include <set>
 #include <string>
 
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/GlHandles.h"
+#include "app/desktop/ShaderLibrary.h"
 #include "app/desktop/ViewMath.h"
 #include "engine/render/DrawList.h"
 
@@ -25,7 +27,8 @@ struct SpriteAtlas;
 // The lit program and where its uniforms are.
 struct LitShader {
     GLuint program = 0;
-    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, light = -1;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, light = -1, eye = -1;
+    std::array<GLint, kLitFloatCount> floats{};  // by kLitFloats' order
     // Looks the uniforms up in `program`.
     static LitShader Of(GLuint program);
 };
@@ -42,9 +45,10 @@ struct ViewPassInput {
 // The item's world pose this frame (blended between the last two ticks).
 ph::DrawPose BlendedPose(const ViewPassInput& in, const ph::DrawItem& item);
 
-// Binds the lit program with the view's matrix and light.
+// Binds the lit program with the view's matrix, eye and light.
 void BeginLit(const LitShader& shader, const ViewPassInput& in);
-// Draws one item at `pose` with the lit program bound; items that name a model draw nothing yet.
+// Draws one item at `pose` with the lit program bound, its colour and material floats set;
+// items that name a model draw nothing yet.
 void DrawLitItem(const LitShader& shader, MeshCache& meshes, const ph::DrawItem& item,
                  const ph::DrawPose& pose);
 

@@ -30,6 +30,7 @@ void Surface(Renderer& r, DrawItem& item) {
     item.color = material->color;
     item.texture = material->mainTexture;
     item.textureOffset = material->mainTextureOffset;
+    item.floats = material->floats();
 }
 
 uint32_t SurfaceFlags(const DrawItem& item) {

@@ -1,12 +1,14 @@
-// The frame's draw list: what the world shows, extracted into plain records (mesh, surface,
-// placement, skin, flags, and the lenses it is seen through) so the drawing code reads this list
-// and never the world, and what it holds can be checked without a window. Rays query it for what
-// is drawn where (a tap on something no collider stands for).
+// The frame's draw list: what the world shows, extracted into plain records (mesh, surface with
+// its named floats, placement, skin, flags, and the lenses it is seen through) so the drawing code
+// reads this list and never the world, and what it holds can be checked without a window. Rays
+// query it for what is drawn where (a tap on something no collider stands for).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -51,12 +53,19 @@ struct DrawItem {
     Color color;
     std::string texture;
     UvOffset textureOffset;
+    // The material's named float properties ("_Glossiness", "_Cutoff"...), as set in data or code.
+    std::map<std::string, float, std::less<>> floats;
     DrawPose objectPose;  // the object's world pose when the list was extracted
     MeshPlacement placement;
     std::vector<float> blendShapeWeights;  // 0..100 each, by shape index (skinned only)
     uint32_t flags = 0;
 
     bool has(DrawFlag f) const { return (flags & f) != 0; }
+    // The named float property, or `fallback` when the material does not set it.
+    float floatOr(std::string_view property, float fallback) const {
+        auto it = floats.find(property);
+        return it == floats.end() ? fallback : it->second;
+    }
     DrawPose pose() const { return Place(objectPose, placement); }
 };
 

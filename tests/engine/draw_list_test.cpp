@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,11 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DrawListSurface, IsTheRenderersMaterialNow) {
     World w;
     Load(w, R"({"name": "A", "components": [{"type": "MeshRenderer", "material": "Paint",
-                 "color": "#ff0000", "mainTexture": "Wood", "textureOffset": [0.25, 0.5, 0]}]},
+                 "color": "#ff0000", "mainTexture": "Wood", "textureOffset": [0.25, 0.5, 0],
+                 "floatNames": ["_Glossiness", "_Cutoff"], "floatValues": [0.7, 0.5]}]},
                {"name": "B", "components": [{"type": "MeshRenderer", "material": "Paint",
-                 "color": "#00ff00"}]},
-               {"name": "C", "components": [{"type": "MeshRenderer", "color": "#0000ff"}]})");
-    w.Find("C")->GetComponent<MeshRenderer>()->material().color = Color{1, 1, 0, 0.5f};
+                 "color": "#00ff00", "floatNames": ["_Metallic"], "floatValues": [1]}]},
+               {"name": "C", "components": [{"type": "MeshRenderer", "color": "#0000ff",
+                 "floatNames": ["_Glossiness"], "floatValues": [0.2]}]})");
+    Material& own = w.Find("C")->GetComponent<MeshRenderer>()->material();
+    own.color = Color{1, 1, 0, 0.5f};
+    own.SetFloat("_Metallic", 0.25f);
     const DrawList list = ExtractDrawList(w);
     ASSERT_EQ(list.items.size(), 3u);
     EXPECT_EQ(list.items[0].color, (Color{1, 0, 0, 1}));
@@ -173,6 +178,13 @@ TEST(DrawListSurface, IsTheRenderersMaterialNow) {
     EXPECT_EQ(list.items[1].color, (Color{1, 0, 0, 1}))
         << "the first to name a material defines it";
     EXPECT_EQ(list.items[1].texture, "Wood");
+    using Floats = std::map<std::string, float, std::less<>>;
+    EXPECT_EQ(list.items[0].floats, (Floats{{"_Cutoff", 0.5f}, {"_Glossiness", 0.7f}}));
+    EXPECT_EQ(list.items[1].floats, list.items[0].floats) << "the shared material's, not its own";
+    EXPECT_EQ(list.items[2].floats, (Floats{{"_Glossiness", 0.2f}, {"_Metallic", 0.25f}}))
+        << "from data, and set in code on its own copy";
+    EXPECT_FLOAT_EQ(list.items[2].floatOr("_Metallic", 1), 0.25f);
+    EXPECT_FLOAT_EQ(list.items[2].floatOr("_Cutoff", 0.1f), 0.1f);
     EXPECT_EQ(list.items[2].color, (Color{1, 1, 0, 0.5f})) << "its own copy, changed in code";
     EXPECT_EQ(list.items[2].flags, kDrawTransparent);
 }
