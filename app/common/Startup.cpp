@@ -54,4 +54,29 @@ bool ApplyPrefs(ph::SettingsStore& store, const std::vector<std::string>& prefs,
     return true;
 }
 
+bool StartWorld(const WorldStart& start, const StartHooks& hooks, std::ostream& err,
+                std::unique_ptr<ph::World>& world) {
+    ph::WorldSettings settings;
+    settings.seed = start.seed;
+    world = std::make_unique<ph::World>(settings);
+    if (hooks.worldMade) hooks.worldMade(*world);
+    ph::SqliteStore::OpenResult opened = OpenStore(start.dataDir);
+    if (hooks.storeOpened) hooks.storeOpened(*world, opened);
+    InstallStore(*world, std::move(opened), start.dataDir);
+    if (!ApplyPrefs(world->store(), start.prefs, start.program, err)) return false;
+    if (hooks.servicesReady) hooks.servicesReady(*world);
+    world->setContent(start.content.library);
+    if (!start.level) {
+        world->loadSceneNow(start.content.scene);
+        return true;
+    }
+    std::string error;
+    if (!start.startLevel(*world, start.level->first, start.level->second, error)) {
+        err << start.program << ": " << start.levelLabel << " '" << start.levelText
+            << "': " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace phapp

@@ -1,10 +1,15 @@
-// Start-up steps both front ends take: load and check the content, pick the start scene, open
-// the settings store of the data folder, write the command line's prefs.
+// Start-up both front ends take: load and check the content, pick the start scene, then bring
+// the game up (StartWorld): the world, the settings store of the data folder, the command line's
+// prefs, the content and the first scene or level.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/store/SqliteStore.h"
@@ -35,5 +40,38 @@ void InstallStore(ph::World& world, ph::SqliteStore::OpenResult opened, const st
 // Writes each "KEY=int:V" (see ApplyPref); false at the first malformed one, reported on `err`.
 bool ApplyPrefs(ph::SettingsStore& store, const std::vector<std::string>& prefs,
                 const char* program, std::ostream& err);
+
+// Starts the gameplay scene on an episode and level, as the menu would; false with `error` set.
+using LevelStarter = std::function<bool(ph::World&, int episode, int level, std::string& error)>;
+
+// What the game starts from, decided by the front end from its options (and a scenario's).
+struct WorldStart {
+    const char* program = "";  // names the messages: "prankhouse-sim: ..."
+    uint64_t seed = 1;
+    std::string dataDir;             // the settings store and the navmesh cache live here
+    std::vector<std::string> prefs;  // written to the store before the first scene
+    StartContent content;            // the library, and the scene to start in without a level
+    std::optional<std::pair<int, int>> level;  // episode, level: start there instead
+    std::string levelLabel = "--level";        // where the level came from, for messages
+    std::string levelText;                     // as it was given ("1:2")
+    LevelStarter startLevel;                   // needed with a level
+};
+
+// Where the front ends differ along the way; each hook is optional.
+struct StartHooks {
+    // Right after the world is made, before the store opens (the clock, a trace that should
+    // also get the store's own report).
+    std::function<void(ph::World&)> worldMade;
+    // The store is open but not yet the world's (a trace that gets the outcome alone).
+    std::function<void(ph::World&, const ph::SqliteStore::OpenResult&)> storeOpened;
+    // The prefs are written; the content and the first scene come next (sound, screen, sprites).
+    std::function<void(ph::World&)> servicesReady;
+};
+
+// Makes the world (into `world`, also on failure, so the caller can still flush its store) with
+// the seed, opens and installs the store, writes the prefs, gives it the content and loads the
+// first scene or starts the level. False when a pref or the level is refused, reported on `err`.
+bool StartWorld(const WorldStart& start, const StartHooks& hooks, std::ostream& err,
+                std::unique_ptr<ph::World>& world);
 
 }  // namespace phapp

@@ -2,50 +2,12 @@
 #include "app/desktop/DesktopOptions.h"
 
 #include "app/common/Cli.h"
-
-#include <SDL_keyboard.h>
+#include "app/desktop/ScriptedInput.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <ostream>
 
 namespace phdesk {
-
-bool ParseClick(const std::string& text, ScriptedClick& click, std::string& error) {
-    float x = 0, y = 0;
-    double after = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%f,%f,%lf%c", &x, &y, &after, &tail) != 3 || x < 0 || y < 0 ||
-        after < 0) {
-        error = "'" + text + "': expected X,Y,AFTER (pixels and seconds, not negative)";
-        return false;
-    }
-    click = {x, y, after};
-    return true;
-}
-
-bool ParseKey(const std::string& text, ScriptedKey& key, std::string& error) {
-    error = "'" + text + "': expected KEY,AFTER,HOLD (a key name as SDL spells it, seconds not " +
-            "negative)";
-    const size_t second = text.rfind(',');
-    const size_t first = second == std::string::npos || second == 0 ? std::string::npos
-                                                                    : text.rfind(',', second - 1);
-    if (first == std::string::npos || first == 0) return false;
-    double after = 0, hold = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str() + first + 1, "%lf,%lf%c", &after, &hold, &tail) != 2 ||
-        after < 0 || hold < 0)
-        return false;
-    const std::string name = text.substr(0, first);
-    const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
-    if (code == SDLK_UNKNOWN) {
-        error = "'" + text + "': no key named '" + name + "'";
-        return false;
-    }
-    error.clear();
-    key = {static_cast<int32_t>(code), after, hold};
-    return true;
-}
 
 int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostream& out,
                             std::ostream& err, bool& stop) {

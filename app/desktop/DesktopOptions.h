@@ -1,7 +1,6 @@
 // Command-line options of the desktop game.
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -26,26 +25,6 @@ struct DesktopOptions : phapp::StartOptions {
     std::vector<std::string> clicks;  // "X,Y,AFTER": a left click at px X,Y after AFTER s
     std::vector<std::string> keys;    // "KEY,AFTER,HOLD": a key held HOLD s from AFTER s
 };
-
-// A left click given on the command line, pushed as SDL mouse events once the game time comes.
-struct ScriptedClick {
-    float x = 0, y = 0;  // px, window, origin top-left
-    double after = 0;    // s of game time
-};
-
-// Parses "X,Y,AFTER"; false, with `error` set, on anything else.
-bool ParseClick(const std::string& text, ScriptedClick& click, std::string& error);
-
-// A key press given on the command line, pushed as SDL key events once the game time comes.
-struct ScriptedKey {
-    int32_t key = 0;   // SDL key code
-    double after = 0;  // s of game time before it goes down
-    double hold = 0;   // s of game time it stays down
-};
-
-// Parses "KEY,AFTER,HOLD" with SDL's key name ("E", "Left Shift"); false, with `error` set, on
-// an unknown key or bad numbers.
-bool ParseKey(const std::string& text, ScriptedKey& key, std::string& error);
 
 enum ExitCode { kOk = 0, kFailed = 1, kBadInput = 2 };
 

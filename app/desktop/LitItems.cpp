@@ -1,5 +1,5 @@
-// Drawing one draw item with the lit program: its model and normal matrices, its colour, and
-// the depth offset of flat marks.
+// Drawing one draw item with the lit program: its model and normal matrices, its colour and
+// material floats, and the depth offset of flat marks.
 #include <cmath>
 
 #include "app/desktop/DrawnShapes.h"
@@ -16,6 +16,9 @@ LitShader LitShader::Of(GLuint program) {
     s.normalMatrix = glGetUniformLocation(program, "uNormalMatrix");
     s.color = glGetUniformLocation(program, "uColor");
     s.light = glGetUniformLocation(program, "uLightDirection");
+    s.eye = glGetUniformLocation(program, "uEye");
+    for (size_t i = 0; i < kLitFloatCount; ++i)
+        s.floats[i] = glGetUniformLocation(program, kLitFloats[i].uniform);
     return s;
 }
 
@@ -31,6 +34,7 @@ void BeginLit(const LitShader& shader, const ViewPassInput& in) {
     glUniformMatrix4fv(shader.viewProjection, 1, GL_FALSE, in.viewProjection.m.data());
     const ph::Vec3 light = ph::Vec3{0.35f, 1.0f, -0.45f}.normalized();
     glUniform3f(shader.light, light.x, light.y, light.z);
+    glUniform3f(shader.eye, in.eye.x, in.eye.y, in.eye.z);
 }
 
 void DrawLitItem(const LitShader& shader, MeshCache& meshes, const ph::DrawItem& item,
@@ -48,6 +52,8 @@ void DrawLitItem(const LitShader& shader, MeshCache& meshes, const ph::DrawItem&
     glUniformMatrix3fv(shader.normalMatrix, 1, GL_FALSE, normalMatrix);
     const ph::Color& c = item.color;
     glUniform4f(shader.color, c.r, c.g, c.b, c.a);
+    for (size_t i = 0; i < kLitFloatCount; ++i)
+        glUniform1f(shader.floats[i], item.floatOr(kLitFloats[i].property, kLitFloats[i].fallback));
     const GpuMesh& mesh = meshes.primitive(item.mesh);
     const bool flat = item.has(ph::kDrawFlatMark);
     if (flat) {

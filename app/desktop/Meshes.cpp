@@ -126,18 +126,4 @@ MeshData BuildMesh(ph::PrimitiveMesh kind) {
     return Box();
 }
 
-ph::Vec3 MeshBounds(ph::PrimitiveMesh kind) {
-    switch (kind) {
-        case ph::PrimitiveMesh::Box:
-        case ph::PrimitiveMesh::Sphere:
-            return {1, 1, 1};
-        case ph::PrimitiveMesh::Capsule:
-        case ph::PrimitiveMesh::Cylinder:
-            return {1, 2, 1};
-        case ph::PrimitiveMesh::Plane:
-            return {10, 0.01f, 10};
-    }
-    return {1, 1, 1};
-}
-
 }  // namespace phdesk

@@ -22,7 +22,5 @@ struct MeshData {
 // A 1 m cube, a sphere 1 m across, a capsule and a cylinder 2 m tall and 1 m across (along y),
 // a 10 x 10 m plane facing up; all centred on the origin.
 MeshData BuildMesh(ph::PrimitiveMesh kind);
-// The size of the primitive's bounding box, m (the plane gets a sliver of height to be hit).
-ph::Vec3 MeshBounds(ph::PrimitiveMesh kind);
 
 }  // namespace phdesk

@@ -1,20 +1,21 @@
-// The scene drawing: for each view, the frame's draw list through the scene passes, with the
-// shader library's programs and the mesh cache's vertex arrays.
+// The frame's drawing: for each view, the frame's draw list through the scene passes, with the
+// shader library's programs and the mesh cache's vertex arrays; then the overlay pass.
 #include "app/desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
-#include "app/desktop/DrawnShapes.h"
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/GlHandles.h"
 #include "app/desktop/MeshCache.h"
-#include "app/desktop/Meshes.h"
 #include "app/desktop/ScenePasses.h"
 #include "app/desktop/ShaderLibrary.h"
-#include "engine/core/GameObject.h"
+#include "app/desktop/SpriteAtlas.h"
+#include "app/desktop/TextureCache.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Renderer.h"
 
 namespace phdesk {
 
@@ -23,6 +24,9 @@ struct SceneRenderer::Impl {
     MeshCache meshes;
     LitShader lit;
     PoseHistory poses;
+    TextureCache textures;
+    SpriteAtlas atlas;
+    std::set<std::string> warnedSprites;
 };
 
 SceneRenderer::SceneRenderer() = default;
@@ -104,6 +108,22 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
     }
 }
 
+void SceneRenderer::loadAtlas(const std::string& dir) {
+    if (!impl_) return;
+    Impl& d = *impl_;
+    std::string error;
+    if (!LoadSpriteAtlas(dir, d.atlas, error)) {
+        ph::Log::Error("desktop: " + error + "; images draw as plain rectangles");
+        return;
+    }
+    d.textures.setAtlas(d.atlas.width, d.atlas.height, d.atlas.rgba.data());
+}
+
+void SceneRenderer::drawOverlay(ph::World& world) {
+    if (!impl_) return;
+    DrawOverlayPass({world, impl_->atlas, impl_->textures, impl_->warnedSprites});
+}
+
 PipRect PictureInPictureRect(int width, int height) {
     PipRect r;
     r.width = std::max(1, width / 3);
@@ -112,24 +132,6 @@ PipRect PictureInPictureRect(int width, int height) {
     r.x = std::max(0, width - margin - r.width);
     r.y = std::max(0, height - margin - r.height);
     return r;
-}
-
-ph::GameObject* SceneRenderer::pickByBounds(ph::World& world, float x, float y, int width,
-                                            int height) const {
-    Ray ray = ScreenPointToRay(camera_, x, y, width, height);
-    ph::GameObject* best = nullptr;
-    float bestDistance = 0;
-    for (ph::MeshRenderer* r : world.FindObjectsOfType<ph::MeshRenderer>()) {
-        const ph::Transform& t = r->transform();
-        const Pose drawn = DrawnPose(*r, {t.position(), t.rotation(), t.lossyScale()});
-        ph::Vec3 size = ph::Scale(MeshBounds(r->mesh), drawn.scale);
-        auto hit = RayHitsBox(ray, drawn.position, drawn.rotation, size);
-        if (hit && (!best || *hit < bestDistance)) {
-            best = &r->gameObject();
-            bestDistance = *hit;
-        }
-    }
-    return best;
 }
 
 }  // namespace phdesk

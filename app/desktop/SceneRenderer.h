@@ -1,18 +1,19 @@
-// Draws the frame's draw list (engine/render/DrawList.h) with OpenGL 3.3 / ES 3.0: one
+// Draws a frame with OpenGL 3.3 / ES 3.0: the frame's draw list (engine/render/DrawList.h), one
 // directional light, diffuse plus ambient, seen through the main camera (and a second camera in an
-// inset); poses interpolated between the last two simulation frames. It reads the list, never the
-// world (picking by drawn bounds aside); its programs come from the ShaderLibrary, its meshes
-// from the MeshCache, and each view is drawn by the passes of ScenePasses.h.
+// inset), poses interpolated between the last two simulation frames; then the UI model over it.
+// The scene is read from the list, never the world; programs come
+// from the ShaderLibrary, meshes from the MeshCache, the overlay's textures from the TextureCache,
+// and each view and the overlay are drawn by the passes of ScenePasses.h.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/desktop/ViewMath.h"
 
 namespace ph {
 class World;
-class GameObject;
 struct DrawList;
 }  // namespace ph
 
@@ -35,10 +36,15 @@ class SceneRenderer {
     // captured poses, 1 the latest.
     void draw(const ph::DrawList& list, int width, int height, float blend);
 
+    // Loads the sprite atlas from DIR (atlas.json and its PNG); with none, or a bad one (logged),
+    // every image draws as a plain coloured rectangle.
+    void loadAtlas(const std::string& dir);
+    // Adds this frame's UI to ImGui's background draw list (between ImGui::NewFrame and
+    // ImGui::Render), over the views draw drew.
+    void drawOverlay(ph::World& world);
+
     // The camera the last draw used (the main camera, or a fixed default when there is none).
     const ViewCamera& camera() const { return camera_; }
-    // The nearest drawn object whose mesh bounds the ray through a screen point hits.
-    ph::GameObject* pickByBounds(ph::World& world, float x, float y, int width, int height) const;
 
   private:
     struct Impl;

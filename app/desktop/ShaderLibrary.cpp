@@ -38,21 +38,36 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+out vec3 vWorld;
 void main() {
     vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kLitFragment = R"(
 in vec3 vNormal;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uLightDirection;
+uniform vec3 uEye;
+uniform float uGlossiness;
+uniform float uMetallic;
+uniform float uCutoff;
 out vec4 fragColor;
 void main() {
+    if (uColor.a < uCutoff) discard;
     vec3 n = normalize(vNormal);
     float diffuse = abs(dot(n, uLightDirection)) * 0.35 + max(dot(n, uLightDirection), 0.0) * 0.35;
-    fragColor = vec4(uColor.rgb * (0.35 + diffuse), uColor.a);
+    vec3 color = uColor.rgb * (0.35 + diffuse);
+    if (uGlossiness > 0.0) {
+        vec3 halfway = normalize(uLightDirection + normalize(uEye - vWorld));
+        float highlight = pow(max(dot(n, halfway), 0.0), mix(8.0, 128.0, uGlossiness));
+        color += mix(vec3(1.0), uColor.rgb, uMetallic) * highlight * uGlossiness * 0.5;
+    }
+    fragColor = vec4(color, uColor.a);
 }
 )";
 

@@ -2,6 +2,7 @@
 // "#version 330 core" and as "#version 300 es" (only the first line differs).
 #pragma once
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,6 +25,22 @@ class ShaderLibrary {
 
 // The programs the scene passes draw with.
 inline constexpr const char* kLitShader = "lit";  // one directional light, diffuse plus ambient
+
+// A material float property a program reads, as the uniform it is set to for each item, with the
+// value an item whose material does not set it draws with.
+struct MaterialFloatUniform {
+    const char* property;  // the material's name for it
+    const char* uniform;   // the program's
+    float fallback;
+};
+
+// What the lit program reads of a material besides its colour.
+inline constexpr MaterialFloatUniform kLitFloats[] = {
+    {"_Glossiness", "uGlossiness", 0},  // 0..1: a highlight from the light, tighter when higher
+    {"_Metallic", "uMetallic", 0},      // 0..1: the highlight takes the surface's colour
+    {"_Cutoff", "uCutoff", 0},          // alpha below it is not drawn at all
+};
+inline constexpr size_t kLitFloatCount = std::size(kLitFloats);
 // Adds them to the library; false when one does not build.
 bool AddSceneShaders(ShaderLibrary& library);
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace phdesk {
 
@@ -83,32 +82,6 @@ Ray ScreenPointToRay(const ViewCamera& camera, float x, float y, int screenWidth
     Vec3 local{ndcX * tanHalf * (w / h), ndcY * tanHalf, 1};
     Vec3 dir = (camera.rotation * local).normalized();
     return {camera.position + dir * camera.nearPlane, dir};
-}
-
-std::optional<float> RayHitsBox(const Ray& ray, Vec3 center, Quat rotation, Vec3 size) {
-    // Slab test in the box's own frame.
-    Quat inv = rotation.inverse();
-    Vec3 o = inv * (ray.origin - center);
-    Vec3 d = inv * ray.direction;
-    float lo = -std::numeric_limits<float>::infinity();
-    float hi = std::numeric_limits<float>::infinity();
-    const float origin[3] = {o.x, o.y, o.z}, dir[3] = {d.x, d.y, d.z};
-    const float half[3] = {std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f,
-                           std::abs(size.z) * 0.5f};
-    for (int a = 0; a < 3; ++a) {
-        if (std::abs(dir[a]) < 1e-9f) {
-            if (origin[a] < -half[a] || origin[a] > half[a]) return std::nullopt;
-            continue;
-        }
-        float t1 = (-half[a] - origin[a]) / dir[a];
-        float t2 = (half[a] - origin[a]) / dir[a];
-        if (t1 > t2) std::swap(t1, t2);
-        lo = std::max(lo, t1);
-        hi = std::min(hi, t2);
-        if (lo > hi) return std::nullopt;
-    }
-    if (hi < 0) return std::nullopt;
-    return std::max(lo, 0.0f);
 }
 
 }  // namespace phdesk

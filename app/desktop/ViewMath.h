@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 
 #include "engine/core/Math.h"
 
@@ -40,9 +39,5 @@ struct ViewCamera {
 
 // The ray from the camera through a screen point (px, origin top-left) of a screen that size.
 Ray ScreenPointToRay(const ViewCamera& camera, float x, float y, int screenWidth, int screenHeight);
-
-// Distance along the ray to a box given by its world matrix over the unit cube -0.5..0.5 (the
-// pose and size of a drawn primitive's bounds); nullopt when it misses or lies behind.
-std::optional<float> RayHitsBox(const Ray& ray, ph::Vec3 center, ph::Quat rotation, ph::Vec3 size);
 
 }  // namespace phdesk

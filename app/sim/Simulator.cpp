@@ -311,30 +311,22 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
 
     int code = kOk;
     {
-        ph::WorldSettings settings;
-        settings.seed = o.seed;
-        World world(settings);
-        world.setClock(std::make_unique<ph::ManualClock>(*clockStart));
-        // Opened before the trace is attached: its report names the folder, which differs from
-        // run to run for a temporary one. The trace gets the outcome alone.
-        auto opened = phapp::OpenStore(dataDir);
-        if (std::ostream* s = trace.stream())
-            world.trace().addSink([s](std::string_view line) { *s << line << '\n'; });
-        world.trace().event("store").str("status", ph::SqliteStore::StatusName(opened.status));
-        phapp::InstallStore(world, std::move(opened), dataDir);
-        if (!phapp::ApplyPrefs(world.store(), o.prefs, "prankhouse-sim", err)) code = kBadInput;
-        if (code == kOk) {
-            world.setContent(start.library);
-            if (level) {
-                if (!GameLevelStarter()(world, level->first, level->second, error)) {
-                    err << "prankhouse-sim: " << levelSource << " '" << o.level << "': " << error
-                        << "\n";
-                    code = kBadInput;
-                }
-            } else {
-                world.loadSceneNow(start.scene);
-            }
-        }
+        phapp::WorldStart begin{"prankhouse-sim", o.seed,  dataDir,           o.prefs, start, level,
+                                levelSource,      o.level, GameLevelStarter()};
+        phapp::StartHooks hooks;
+        hooks.worldMade = [&](World& w) {
+            w.setClock(std::make_unique<ph::ManualClock>(*clockStart));
+        };
+        // The store opens before the trace is attached: its report names the folder, which
+        // differs from run to run for a temporary one. The trace gets the outcome alone.
+        hooks.storeOpened = [&](World& w, const ph::SqliteStore::OpenResult& opened) {
+            if (std::ostream* s = trace.stream())
+                w.trace().addSink([s](std::string_view line) { *s << line << '\n'; });
+            w.trace().event("store").str("status", ph::SqliteStore::StatusName(opened.status));
+        };
+        std::unique_ptr<World> made;
+        if (!phapp::StartWorld(begin, hooks, err, made)) code = kBadInput;
+        World& world = *made;
         // The mesh to dump: a scene that builds a level holds its bake until the level stands, in
         // its first frame, so then the dump follows that frame (the run steps one if it has none).
         bool navmeshPending = code == kOk && !o.navmeshPath.empty();

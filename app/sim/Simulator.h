@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/common/StartOptions.h"
+#include "app/common/Startup.h"
 
 namespace ph {
 class World;
@@ -34,7 +35,7 @@ struct SimOptions : phapp::StartOptions {
 };
 
 // Starts the gameplay scene on an episode and level, as the menu would; filled in by the game.
-using LevelStarter = std::function<bool(ph::World&, int episode, int level, std::string& error)>;
+using LevelStarter = phapp::LevelStarter;
 LevelStarter& GameLevelStarter();
 
 // Parses the command line; returns an exit code when the run should stop now (help, bad input).

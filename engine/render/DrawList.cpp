@@ -1,6 +1,9 @@
 // Extracting the frame's draw list from the world.
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
@@ -27,6 +30,7 @@ void Surface(Renderer& r, DrawItem& item) {
     item.color = material->color;
     item.texture = material->mainTexture;
     item.textureOffset = material->mainTextureOffset;
+    item.floats = material->floats();
 }
 
 uint32_t SurfaceFlags(const DrawItem& item) {
@@ -62,6 +66,60 @@ DrawPose Place(const DrawPose& object, const MeshPlacement& placement) {
     p.position = object.position + object.rotation * Scale(placement.offset, object.scale);
     p.scale = Scale(object.scale, placement.scale);
     return p;
+}
+
+Vec3 PrimitiveBounds(PrimitiveMesh mesh) {
+    switch (mesh) {
+        case PrimitiveMesh::Box:
+        case PrimitiveMesh::Sphere:
+            return {1, 1, 1};
+        case PrimitiveMesh::Capsule:
+        case PrimitiveMesh::Cylinder:
+            return {1, 2, 1};
+        case PrimitiveMesh::Plane:
+            return {kPlaneSide, 0.01f, kPlaneSide};
+    }
+    return {1, 1, 1};
+}
+
+std::optional<float> RayHitsBox(Vec3 origin, Vec3 direction, Vec3 center, Quat rotation,
+                                Vec3 size) {
+    // Slab test in the box's own frame.
+    const Quat inv = rotation.inverse();
+    const Vec3 o = inv * (origin - center);
+    const Vec3 d = inv * direction;
+    float lo = -std::numeric_limits<float>::infinity();
+    float hi = std::numeric_limits<float>::infinity();
+    const float from[3] = {o.x, o.y, o.z}, along[3] = {d.x, d.y, d.z};
+    const float half[3] = {std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f,
+                           std::abs(size.z) * 0.5f};
+    for (int a = 0; a < 3; ++a) {
+        if (std::abs(along[a]) < 1e-9f) {
+            if (from[a] < -half[a] || from[a] > half[a]) return std::nullopt;
+            continue;
+        }
+        float t1 = (-half[a] - from[a]) / along[a];
+        float t2 = (half[a] - from[a]) / along[a];
+        if (t1 > t2) std::swap(t1, t2);
+        lo = std::max(lo, t1);
+        hi = std::min(hi, t2);
+        if (lo > hi) return std::nullopt;
+    }
+    if (hi < 0) return std::nullopt;
+    return std::max(lo, 0.0f);
+}
+
+std::optional<DrawHit> DrawList::raycast(Vec3 origin, Vec3 direction, uint32_t skip) const {
+    std::optional<DrawHit> best;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if ((item.flags & skip) != 0 || !item.model.empty()) continue;
+        const DrawPose p = item.pose();
+        auto hit = RayHitsBox(origin, direction, p.position, p.rotation,
+                              Scale(PrimitiveBounds(item.mesh), p.scale));
+        if (hit && (!best || *hit < best->distance)) best = DrawHit{i, *hit};
+    }
+    return best;
 }
 
 DrawList ExtractDrawList(World& world) {

@@ -1,11 +1,14 @@
-// The frame's draw list: what the world shows, extracted into plain records (mesh, surface,
-// placement, skin, flags, and the lenses it is seen through) so the drawing code reads this list
-// and never the world, and what it holds can be checked without a window.
+// The frame's draw list: what the world shows, extracted into plain records (mesh, surface with
+// its named floats, placement, skin, flags, and the lenses it is seen through) so the drawing code
+// reads this list and never the world, and what it holds can be checked without a window. Rays
+// query it for what is drawn where (a tap on something no collider stands for).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -50,12 +53,19 @@ struct DrawItem {
     Color color;
     std::string texture;
     UvOffset textureOffset;
+    // The material's named float properties ("_Glossiness", "_Cutoff"...), as set in data or code.
+    std::map<std::string, float, std::less<>> floats;
     DrawPose objectPose;  // the object's world pose when the list was extracted
     MeshPlacement placement;
     std::vector<float> blendShapeWeights;  // 0..100 each, by shape index (skinned only)
     uint32_t flags = 0;
 
     bool has(DrawFlag f) const { return (flags & f) != 0; }
+    // The named float property, or `fallback` when the material does not set it.
+    float floatOr(std::string_view property, float fallback) const {
+        auto it = floats.find(property);
+        return it == floats.end() ? fallback : it->second;
+    }
     DrawPose pose() const { return Place(objectPose, placement); }
 };
 
@@ -69,15 +79,36 @@ struct DrawView {
     Color background{0.19f, 0.3f, 0.47f, 1};
 };
 
+// Where a ray met a drawn item.
+struct DrawHit {
+    size_t item = 0;     // its index in the list's items
+    float distance = 0;  // m, along the ray from its origin (0 when it starts inside)
+};
+
 struct DrawList {
     // In drawing order: mesh renderers, skinned mesh renderers, then stand-in boxes.
     std::vector<DrawItem> items;
     std::optional<DrawView> mainView;   // the main camera, if there is one
     std::optional<DrawView> insetView;  // another enabled camera (the highest depth wins)
+
+    // The nearest item whose drawn bounds (its primitive's box, PrimitiveBounds, at its pose) the
+    // ray from `origin` along the unit `direction` meets; the first in list order on a tie. Items
+    // with any of the `skip` flags, and those that name a model, are passed over.
+    std::optional<DrawHit> raycast(Vec3 origin, Vec3 direction, uint32_t skip = 0) const;
 };
 
 // The side of the primitive plane, m (a 10 x 10 m plane facing up).
 inline constexpr float kPlaneSide = 10;
+
+// The size of a primitive's bounding box, m, centred on its origin: a 1 m cube and sphere, a
+// capsule and cylinder 1 x 2 x 1 m, the plane kPlaneSide across with a sliver of height so a ray
+// can meet it.
+Vec3 PrimitiveBounds(PrimitiveMesh mesh);
+
+// How far along the ray from `origin` along the unit `direction` it meets the box of `size` (m)
+// centred at `center` and turned by `rotation`; 0 when it starts inside, nullopt when it misses or
+// the box lies behind it.
+std::optional<float> RayHitsBox(Vec3 origin, Vec3 direction, Vec3 center, Quat rotation, Vec3 size);
 
 // Where a mesh renderer's mesh sits on its object. A plane whose object holds an enabled trigger
 // box (a goal patch on the lawn, a spot marked on a floor) covers the box's x-z extent at the

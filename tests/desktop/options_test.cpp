@@ -7,6 +7,7 @@
 #include <SDL_keycode.h>
 
 #include "app/desktop/DesktopOptions.h"
+#include "app/desktop/ScriptedInput.h"
 
 namespace phdesk {
 namespace {

@@ -1,11 +1,12 @@
-// Drawing maths: projection agrees with the ray through a pixel, box hits for picking, and the
-// primitive meshes have the sizes the renderer contract gives them.
+// Drawing maths: projection agrees with the ray through a pixel, and the primitive meshes fill the
+// bounds the draw list's ray query gives them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "app/desktop/Meshes.h"
 #include "app/desktop/ViewMath.h"
+#include "engine/render/DrawList.h"
 
 namespace phdesk {
 namespace {
@@ -46,35 +47,6 @@ TEST(DesktopView, ThePixelARayPassesThroughIsWhereTheProjectionPutsItsPoints) {
               Project(kCamera, ahead).x);
 }
 
-struct BoxCase {
-    const char* name;
-    Vec3 origin, direction;
-    Vec3 center;
-    float yaw;  // degrees
-    Vec3 size;
-    float distance;  // < 0: a miss
-};
-
-TEST(DesktopView, RaysHitBoxesByTheirPoseAndSize) {
-    const BoxCase cases[] = {
-        {"straight ahead", {0, 0, 0}, {0, 0, 1}, {0, 0, 5}, 0, {1, 1, 1}, 4.5f},
-        {"passes beside", {0, 0, 0}, {0, 0, 1}, {0.8f, 0, 5}, 0, {1, 1, 1}, -1},
-        {"wide box reaches the ray", {0, 0, 0}, {0, 0, 1}, {0.8f, 0, 5}, 0, {2, 1, 1}, 4.5f},
-        {"turned box reaches it", {0, 0, 0}, {0, 0, 1}, {0.6f, 0, 5}, 45, {1, 1, 1}, 4.8929f},
-        {"behind the origin", {0, 0, 0}, {0, 0, 1}, {0, 0, -5}, 0, {1, 1, 1}, -1},
-        {"starting inside", {0, 0, 0}, {0, 0, 1}, {0, 0, 0}, 0, {1, 1, 1}, 0},
-    };
-    for (const BoxCase& c : cases) {
-        auto hit = RayHitsBox({c.origin, c.direction}, c.center, Quat::Euler(0, c.yaw, 0), c.size);
-        if (c.distance < 0) {
-            EXPECT_FALSE(hit) << c.name;
-        } else {
-            ASSERT_TRUE(hit) << c.name;
-            EXPECT_NEAR(*hit, c.distance, 1e-3f) << c.name;
-        }
-    }
-}
-
 TEST(DesktopMeshes, EachPrimitiveFillsItsBoundsWithUnitNormalsAndValidTriangles) {
     const ph::PrimitiveMesh kinds[] = {ph::PrimitiveMesh::Box, ph::PrimitiveMesh::Sphere,
                                        ph::PrimitiveMesh::Capsule, ph::PrimitiveMesh::Cylinder,
@@ -92,7 +64,7 @@ TEST(DesktopMeshes, EachPrimitiveFillsItsBoundsWithUnitNormalsAndValidTriangles)
             EXPECT_NEAR(Vec3(v.nx, v.ny, v.nz).magnitude(), 1, 1e-4f);
         }
         // Centred, and as large as the bounds picking uses (the plane's sliver aside).
-        Vec3 size = MeshBounds(kind);
+        Vec3 size = ph::PrimitiveBounds(kind);
         EXPECT_NEAR(hi.x - lo.x, size.x, 1e-4f);
         EXPECT_NEAR(hi.z - lo.z, size.z, 1e-4f);
         if (kind != ph::PrimitiveMesh::Plane) {

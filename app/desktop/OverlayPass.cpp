@@ -1,7 +1,5 @@
-// The UI model drawn with Dear ImGui's draw lists: the overlay pass, over every view of the scene;
-// the sprite atlas and GUI textures come from its TextureCache.
-#include "app/desktop/UiRenderer.h"
-
+// The overlay pass: the world's UI model drawn with Dear ImGui's draw lists over every view of the
+// scene; the sprite atlas and the textures components paint come from the texture cache.
 #include <imgui.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/ScenePasses.h"
 #include "app/desktop/SpriteAtlas.h"
 #include "app/desktop/TextureCache.h"
 #include "engine/core/GameObject.h"
@@ -127,26 +126,23 @@ ImVec2 AlignText(const ph::Text& text, const ph::Rect& rect, ImVec2 size) {
     return {rect.x + (rect.width - size.x) * fx, rect.y + (rect.height - size.y) * fy};
 }
 
-}  // namespace
-
-struct UiRenderer::Impl {
-    TextureCache textures;
-    SpriteAtlas atlas;
-    std::set<std::string> warnedSprites;  // unknown sprite names, each reported once
+// The overlay's sprites, looked up in the atlas with one warning per unknown name.
+struct Overlay {
+    const OverlayPassInput& in;
 
     // The sprite's place in the atlas texture; nullopt (and one warning per name) when the
     // atlas does not have it.
-    std::optional<SpriteUv> sprite(const std::string& name) {
+    std::optional<SpriteUv> sprite(const std::string& name) const {
         if (name.empty()) return std::nullopt;
-        const SpriteRect* r = textures.atlas() ? atlas.find(name) : nullptr;
+        const SpriteRect* r = in.textures.atlas() ? in.atlas.find(name) : nullptr;
         if (!r) {
-            if (warnedSprites.insert(name).second)
+            if (in.warnedSprites.insert(name).second)
                 ph::Log::Warning("desktop: no sprite '" + name +
                                  "' in the atlas; drawing a plain rectangle");
             return std::nullopt;
         }
-        const auto w = static_cast<float>(atlas.width), h = static_cast<float>(atlas.height);
-        return SpriteUv{reinterpret_cast<ImTextureID>(static_cast<intptr_t>(textures.atlas())),
+        const auto w = static_cast<float>(in.atlas.width), h = static_cast<float>(in.atlas.height);
+        return SpriteUv{reinterpret_cast<ImTextureID>(static_cast<intptr_t>(in.textures.atlas())),
                         ImVec2(static_cast<float>(r->x) / w, static_cast<float>(r->y) / h),
                         ImVec2(static_cast<float>(r->x + r->width) / w,
                                static_cast<float>(r->y + r->height) / h),
@@ -155,73 +151,12 @@ struct UiRenderer::Impl {
 
     // Draws elements[from, to) in order; joysticks drawn with their image are noted.
     void drawElements(ImDrawList& list, const std::vector<ph::UiElement>& elements, size_t from,
-                      size_t to, std::vector<const ph::Joystick*>& drawnSticks);
+                      size_t to, std::vector<const ph::Joystick*>& drawnSticks) const;
 };
 
-UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
-UiRenderer::~UiRenderer() = default;
-
-void UiRenderer::loadAtlas(const std::string& dir) {
-    Impl& d = *impl_;
-    std::string error;
-    if (!LoadSpriteAtlas(dir, d.atlas, error)) {
-        ph::Log::Error("desktop: " + error + "; images draw as plain rectangles");
-        return;
-    }
-    d.textures.setAtlas(d.atlas.width, d.atlas.height, d.atlas.rgba.data());
-}
-
-void UiRenderer::draw(ph::World& world) {
-    ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    ph::UiSystem& ui = ph::UI::System(world);
-    std::vector<const ph::Joystick*> drawnSticks;
-
-    // Modal layers (result screens, pop-ups) come last, over everything else drawn here.
-    const std::vector<ph::UiElement>& elements = ui.elements();
-    size_t modalFrom = elements.size();
-    for (const ph::UiLayer& layer : ui.layers())
-        if (layer.modal) {
-            modalFrom = layer.begin;
-            break;
-        }
-    impl_->drawElements(list, elements, 0, modalFrom, drawnSticks);
-
-    // Joysticks without an image of their own (a bare touch area) still show where they are.
-    for (ph::Joystick* stick : world.FindObjectsOfType<ph::Joystick>()) {
-        if (!stick->isActiveAndEnabled()) continue;
-        if (std::find(drawnSticks.begin(), drawnSticks.end(), stick) != drawnSticks.end()) continue;
-        DrawJoystick(list, *stick, ph::ScreenRectOf(stick->gameObject()), ph::Color{1, 1, 1, 0.8f});
-    }
-
-    for (const ph::GuiTextureDraw& d : ui.guiDraws()) {
-        if (d.texture.empty()) continue;
-        GLuint id = impl_->textures.texture(d.texture);
-        // ImGui carries GL texture names in its opaque texture id.
-        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), Min(d.rect),
-                      Max(d.rect));
-    }
-    impl_->textures.endFrame();
-
-    if (ui.toastShowing() && !ui.toastText().empty()) {
-        const float size = 22;
-        ImFont* font = ImGui::GetFont();
-        const std::string& t = ui.toastText();
-        ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str(), t.c_str() + t.size());
-        float w = static_cast<float>(ui.screenWidth());
-        float h = static_cast<float>(ui.screenHeight());
-        ImVec2 at((w - extent.x) * 0.5f, h * 0.82f);
-        list.AddRectFilled(ImVec2(at.x - 16, at.y - 10),
-                           ImVec2(at.x + extent.x + 16, at.y + extent.y + 10),
-                           IM_COL32(20, 20, 20, 200), 12);
-        list.AddText(font, size, at, IM_COL32(255, 255, 255, 255), t.c_str(), t.c_str() + t.size());
-    }
-
-    impl_->drawElements(list, elements, modalFrom, elements.size(), drawnSticks);
-}
-
-void UiRenderer::Impl::drawElements(ImDrawList& list, const std::vector<ph::UiElement>& elements,
-                                    size_t from, size_t to,
-                                    std::vector<const ph::Joystick*>& drawnSticks) {
+void Overlay::drawElements(ImDrawList& list, const std::vector<ph::UiElement>& elements,
+                           size_t from, size_t to,
+                           std::vector<const ph::Joystick*>& drawnSticks) const {
     for (size_t i = from; i < to; ++i) {
         const ph::UiElement& e = elements[i];
         ph::Graphic* graphic = e.graphic.get();
@@ -286,6 +221,58 @@ void UiRenderer::Impl::drawElements(ImDrawList& list, const std::vector<ph::UiEl
         list.AddText(font, size, AlignText(*text, e.rect, extent), ToImColor(text->color), begin,
                      end, wrap, &clip);
     }
+}
+
+}  // namespace
+
+void DrawOverlayPass(const OverlayPassInput& in) {
+    ph::World& world = in.world;
+    const Overlay overlay{in};
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    ph::UiSystem& ui = ph::UI::System(world);
+    std::vector<const ph::Joystick*> drawnSticks;
+
+    // Modal layers (result screens, pop-ups) come last, over everything else drawn here.
+    const std::vector<ph::UiElement>& elements = ui.elements();
+    size_t modalFrom = elements.size();
+    for (const ph::UiLayer& layer : ui.layers())
+        if (layer.modal) {
+            modalFrom = layer.begin;
+            break;
+        }
+    overlay.drawElements(list, elements, 0, modalFrom, drawnSticks);
+
+    // Joysticks without an image of their own (a bare touch area) still show where they are.
+    for (ph::Joystick* stick : world.FindObjectsOfType<ph::Joystick>()) {
+        if (!stick->isActiveAndEnabled()) continue;
+        if (std::find(drawnSticks.begin(), drawnSticks.end(), stick) != drawnSticks.end()) continue;
+        DrawJoystick(list, *stick, ph::ScreenRectOf(stick->gameObject()), ph::Color{1, 1, 1, 0.8f});
+    }
+
+    for (const ph::GuiTextureDraw& d : ui.guiDraws()) {
+        if (d.texture.empty()) continue;
+        GLuint id = in.textures.texture(d.texture);
+        // ImGui carries GL texture names in its opaque texture id.
+        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), Min(d.rect),
+                      Max(d.rect));
+    }
+    in.textures.endFrame();
+
+    if (ui.toastShowing() && !ui.toastText().empty()) {
+        const float size = 22;
+        ImFont* font = ImGui::GetFont();
+        const std::string& t = ui.toastText();
+        ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str(), t.c_str() + t.size());
+        float w = static_cast<float>(ui.screenWidth());
+        float h = static_cast<float>(ui.screenHeight());
+        ImVec2 at((w - extent.x) * 0.5f, h * 0.82f);
+        list.AddRectFilled(ImVec2(at.x - 16, at.y - 10),
+                           ImVec2(at.x + extent.x + 16, at.y + extent.y + 10),
+                           IM_COL32(20, 20, 20, 200), 12);
+        list.AddText(font, size, at, IM_COL32(255, 255, 255, 255), t.c_str(), t.c_str() + t.size());
+    }
+
+    overlay.drawElements(list, elements, modalFrom, elements.size(), drawnSticks);
 }
 
 }  // namespace phdesk
