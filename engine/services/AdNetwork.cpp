@@ -423,6 +423,7 @@ void AdNetwork::show(const std::shared_ptr<detail::AdSlot>& slot) {
     }
     slot->loaded = false;  // an advertisement shows once
     screenSlot_ = slot;    // taken now, so a second show in the meantime fails
+    screenOpensAt_ = opens;
     screen_ = {};
     p.kind = Kind::Opening;
     schedule(p);
@@ -457,7 +458,8 @@ bool AdNetwork::closeAdOnScreen() {
     Pending p;
     p.slot = screenSlot_;
     p.kind = Kind::Closed;
-    p.due = world_.frameCount() + 1;
+    // Never before it has opened: the close always follows the opening.
+    p.due = std::max(world_.frameCount() + 1, screenOpensAt_);
     schedule(std::move(p));
     return true;
 }

@@ -237,6 +237,7 @@ class AdNetwork : public WorldSubsystem {
     Random random_;
     Screen screen_;
     std::shared_ptr<detail::AdSlot> screenSlot_;  // main thread
+    uint64_t screenOpensAt_ = 0;                  // the frame it opens
 
     // Shared with the worker, under mutex_.
     std::mutex mutex_;

@@ -6,7 +6,6 @@
 #include "game/services/MobileNotificationManager.h"
 
 ph::Ref<PluginsManager> PluginsManager::Instance;
-bool PluginsManager::started_ = false;
 
 PH_DEFINE_COMPONENT(PluginsManager) {
     c.field("adsManager", &PluginsManager::adsManager)
@@ -25,15 +24,12 @@ void PluginsManager::Awake() {
 }
 
 void PluginsManager::OnDestroy() {
-    if (!duplicate_ && Instance.get() == this) {
-        Instance.reset();
-        started_ = false;  // a new world (tests, a fresh simulated run) starts again
-    }
+    if (!duplicate_ && Instance.get() == this) Instance.reset();
 }
 
 void PluginsManager::Start() {
-    if (duplicate_ || started_) return;
-    started_ = true;
+    // The one manager survives scene loads, so this runs once per run.
+    if (duplicate_) return;
     StartCoroutine(StartUp());
 }
 

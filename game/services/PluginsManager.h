@@ -24,5 +24,4 @@ class PluginsManager : public ph::Behaviour {
   private:
     ph::Routine StartUp();
     bool duplicate_ = false;
-    static bool started_;  // the routine runs once per program run
 };

@@ -149,6 +149,21 @@ TEST(AdNetwork, TheViewerClosingEarlyGivesNoRewardAndAShowWhileOneIsUpFails) {
     EXPECT_EQ(t.seen, want);
 }
 
+TEST(AdNetwork, AViewerCloseBeforeTheOpeningComesAfterIt) {
+    NetWorld t;
+    t.net().script().loadFrames = 1;
+    t.net().script().showFrames = 5;
+    InterstitialAd ad(t.net(), "unit");
+    t.watch(ad);
+    ad.LoadAd({});
+    t.frames(2);
+    ad.Show();  // opens at frame 7
+    EXPECT_TRUE(t.net().closeAdOnScreen());
+    t.frames(8);
+    EXPECT_EQ(t.seen, (std::vector<std::string>{"loaded@1", "opening@7", "paid@7", "closed@7"}));
+    EXPECT_FALSE(t.net().screen().showing);
+}
+
 // The same seed gives the same outcomes; the network's draws leave the world's sequence alone.
 TEST(AdNetwork, FillDrawsFollowTheSeedAndLeaveTheWorldsRandomAlone) {
     auto run = [](uint64_t seed, uint64_t& worldDraw) {
