@@ -22,12 +22,15 @@
 #include <thread>
 
 #include "app/common/Startup.h"
+#include "app/desktop/AdCard.h"
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/InputMapping.h"
 #include "app/desktop/Png.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/sim/Scenario.h"
+#include "app/sim/game/AdProbe.h"
+#include "app/sim/scenario/Steps.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Globals.h"
@@ -39,6 +42,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/DrawList.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Application.h"
 #include "engine/ui/UI.h"
@@ -274,6 +278,22 @@ int DesktopGame::setUpWorld() {
     }
     world.subsystem<ph::AudioSystem>().setBackend(std::move(audio));
 
+    // Advertisements stay up until the person closes the card; --ads may say otherwise.
+    {
+        ph::AdScript ads;
+        ads.closeFrames = -1;
+        for (const std::string& a : o_.ads) {
+            if (std::string problem = ph::ApplyAdOption(ads, a); !problem.empty()) {
+                err_ << "prankhouse: --ads '" << a << "': " << problem << "\n";
+                return kBadInput;
+            }
+        }
+        ph::AdNetwork& net = world.subsystem<ph::AdNetwork>();
+        net.script() = ads;
+        if (!o_.ads.empty()) net.applyScript();
+    }
+    phsim::ScenarioAdShower() = phsim::ShowAdForScenario;
+
     ph::UI::System(world).setScreenSize(width_, height_);
     // The HUD's sprites: the content folder's own atlas, or the game's when it has none (test
     // and mod folders reuse the shipped art).
@@ -373,6 +393,13 @@ void DesktopGame::tapAt(float x, float y) {
 }
 
 void DesktopGame::handleEvent(const SDL_Event& e) {
+    // The advertisement card is the ad network's, over the game: it takes the clicks while it
+    // shows, also while a scenario drives the game (a person still closes the advertisement).
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+        e.button.which != SDL_TOUCH_MOUSEID &&
+        ClickAdCard(*world_, width_, height_, static_cast<float>(e.button.x),
+                    static_cast<float>(e.button.y)))
+        return;
     const bool devices = !scenario_;  // a scenario is the only input while it runs
     switch (e.type) {
         case SDL_QUIT:
@@ -616,6 +643,7 @@ void DesktopGame::present(float blend) {
     SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
     scene_->draw(ph::ExtractDrawList(*world_), drawW, drawH, blend);
     ui_->draw(*world_);
+    ui_->drawAdCard(*world_, o_.frameTime);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 

@@ -27,6 +27,9 @@ class UiRenderer {
     // Adds this frame's UI to ImGui's background draw list (call between ImGui::NewFrame and
     // ImGui::Render, with the GL context current for the textures).
     void draw(ph::World& world);
+    // Over everything: the advertisement card while the ad network shows one (AdCard.h);
+    // `frameSeconds` is the game's frame time, for its countdown.
+    void drawAdCard(ph::World& world, double frameSeconds);
 
   private:
     struct Impl;

@@ -1,9 +1,9 @@
 // Entry point of prankhouse-sim.
 #include <iostream>
 
-#include "app/sim/AdProbe.h"
 #include "app/sim/Simulator.h"
 #include "app/sim/check/ContentCheck.h"
+#include "app/sim/game/AdProbe.h"
 #include "app/sim/scenario/Steps.h"
 #include "game/core/LevelStart.h"
 

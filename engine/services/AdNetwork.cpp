@@ -503,7 +503,7 @@ void AdNetwork::traceDelivered(const Delivered& d) {
     if (d.kind == Kind::Opening) {
         screen_.showing = true;
         screen_.format = d.format;
-        screen_.watchFrames = d.format == AdFormat::Rewarded ? script_.watchFrames : 0;
+        screen_.watchFrames = script_.watchFrames;
     }
     if (d.kind == Kind::Earned) screen_.watched = true;
     if (d.kind == Kind::Closed) {

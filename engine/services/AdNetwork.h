@@ -184,7 +184,7 @@ class AdNetwork : public WorldSubsystem {
         bool showing = false;
         AdFormat format = AdFormat::Interstitial;
         int framesShown = 0;   // frames since it opened
-        int watchFrames = 0;   // frames to watch for the reward (rewarded only)
+        int watchFrames = 0;   // frames to watch (a rewarded one pays only then)
         bool watched = false;  // a rewarded one has been watched to its end
     };
     const Screen& screen() const { return screen_; }

@@ -82,6 +82,8 @@ PH_DEFINE_COMPONENT(AdmobAdsManager) {
         .field("testDeviceIds", &AdmobAdsManager::testDeviceIds)
         .field("vendorNetworkName", &AdmobAdsManager::vendorNetworkName)
         .method("Init", &AdmobAdsManager::Init)
+        .method("LoadInterstitialAd", &AdmobAdsManager::LoadInterstitialAd)
+        .method("RequestAndLoadRewardedAd", &AdmobAdsManager::RequestAndLoadRewardedAd)
         .method("OnClickRetryBtn_TryAgainPanel", &AdmobAdsManager::OnClickRetryBtn_TryAgainPanel)
         .method("OnClickCloseBtn_TryAgainPanel", &AdmobAdsManager::OnClickCloseBtn_TryAgainPanel);
 }

@@ -1,5 +1,5 @@
 // The scenarios' advertisement caller.
-#include "app/sim/AdProbe.h"
+#include "app/sim/game/AdProbe.h"
 
 #include <algorithm>
 
