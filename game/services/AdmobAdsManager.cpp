@@ -559,11 +559,8 @@ void AdmobAdsManager::Update() {
         canSendPaidEvent = false;
         network().ExecuteInUpdate([type = paidEvent_adType, args = paidEvent_args] {
             if (type.empty() || !args) return;
-            const char* name = type == "rAd"    ? "rAd"
-                               : type == "iAd"  ? "iAd"
-                               : type == "riAd" ? "riAd"
-                                                : "banner";
-            ph::Log::Info(std::string("GT >> HandleAdPaidEvent _ ") + name);
+            const bool known = type == "rAd" || type == "iAd" || type == "riAd";
+            ph::Log::Info("GT >> HandleAdPaidEvent _ " + (known ? type : std::string("banner")));
         });
     }
 }

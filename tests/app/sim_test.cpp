@@ -43,6 +43,14 @@ TEST_F(Sim, SameSeedAndOptionsGiveByteIdenticalTraces) {
     SimRun c = run(scenario), d = run(scenario);
     ASSERT_EQ(c.code, 0) << c.err;
     EXPECT_EQ(c.out, d.out);
+    // And with the ad network's worker thread reporting seeded fills and failures.
+    const std::string ads =
+        "--trace - --level 1:1 --seconds 20 --ads fill=0.5 --ads load_frames=7 --ads "
+        "init_frames=3";
+    SimRun g = run(ads), h = run(ads);
+    ASSERT_EQ(g.code, 0) << g.err;
+    EXPECT_NE(g.out.find("\"kind\":\"ad_report\""), std::string::npos);
+    EXPECT_EQ(g.out, h.out);
     // Every line is one JSON object with the common fields.
     std::istringstream lines(a.out);
     std::string line;
@@ -155,12 +163,42 @@ const BadArgs kBadArgs[] = {
     {"PrefKeyNotUtf8", "--pref \"$(printf 'K\\377')=int:1\"",
      "--pref 'K\xEF\xBF\xBD=int:1': not valid UTF-8"},
     {"PrefTextNotUtf8", "--pref \"K=str:$(printf '\\377')\"", "not valid UTF-8"},
+    {"AdsBadValue", "--ads fill=2", "--ads 'fill=2': fill: expected a chance from 0 to 1"},
+    {"AdsUnknownKey", "--ads speed=3", "--ads 'speed=3': speed: unknown setting"},
+    {"AdsMissingFile", "--ads /nonexistent/ads.json",
+     "--ads '/nonexistent/ads.json': /nonexistent/ads.json: cannot open"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sim, SimBadInput, ::testing::ValuesIn(kBadArgs),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // The limits themselves are taken: the largest seed, an hour of game time.
+// An ads file or an ads step that is not right is refused before the run, naming the file or the
+// step and the field.
+TEST_F(Sim, BadAdSettingsInAFileOrAScenarioStepAreRefusedNamingTheField) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* option;  // how the run is given the file
+        const char* message;
+    } cases[] = {
+        {"broken.json", R"({"fill":)", "--ads", "broken.json: not JSON"},
+        {"field.json", R"({"next_show": ["shown", "later"]})", "--ads",
+         "field.json: next_show: expected shown, fail, never_close, got 'later'"},
+        {"step.json", R"({"name": "x", "steps": [{"wait": 1}, {"ads": {"close_frames": -2}}]})",
+         "--scenario", "steps[1]: ads.close_frames: expected frames from 0 to 216000, or never"},
+        {"show.json", R"({"name": "x", "steps": [{"show_ad": "banner"}]})", "--scenario",
+         "show_ad: expected \"interstitial\" or \"rewarded\""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (dir_ / c.file).string();
+        std::ofstream(path) << c.text;
+        SimRun r = run(std::string(c.option) + " " + path + " --seconds 1");
+        EXPECT_EQ(r.code, 2) << c.file;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(Sim, TheSeedAndTheRunLengthGoUpToTheirLimits) {
     SimRun r = run("--seed 18446744073709551615 --frame-time 1 --seconds 3600 --dump-state -");
     ASSERT_EQ(r.code, 0) << r.err;

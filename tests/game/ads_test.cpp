@@ -220,6 +220,43 @@ TEST_F(Ads, ALaterInterstitialReplacesThePendingContinuation) {
     EXPECT_EQ(second->continuations, 1);
 }
 
+struct QueryCase {
+    const char* name;
+    AdmobAdsManager::AdType type;
+    bool rewardedLoaded, canFallback, want;
+};
+
+class AdsQuery : public Ads, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(AdsQuery, IsAdLoadedAnswersPerFormatAndFallsBackToTheInterstitialWhenAllowed) {
+    ready();
+    if (!GetParam().rewardedLoaded) manager->rewardedAd.reset();
+    EXPECT_EQ(manager->isAdLoaded(GetParam().type, GetParam().canFallback), GetParam().want);
+}
+
+using AT = AdmobAdsManager::AdType;
+const QueryCase kQueries[] = {
+    {"RewardIAdNever", AT::rewardIAd, true, true, false},
+    {"Rewarded", AT::rAd, true, false, true},
+    {"NoRewardedNoFallback", AT::rAd, false, false, false},
+    {"NoRewardedFallsBack", AT::rAd, false, true, true},
+    {"Interstitial", AT::iAd, false, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Ads, AdsQuery, ::testing::ValuesIn(kQueries), gametest::CaseName());
+
+TEST_F(Ads, TheTryAgainPanelsCloseFallsBackAndWithNothingToShowSaysSo) {
+    ready();
+    ph::GameObject* panel = w.CreateGameObject("TryAgain");
+    manager->tryAgainPanel = panel;
+    manager->rewardedAd.reset();
+    manager->interstitialAd.reset();
+    manager->isIAdLoaded = false;
+    manager->tryAgain_rewardType = RewardType::GetHint;
+    manager->OnClickCloseBtn_TryAgainPanel();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(count({"\"toast\"", "Video not available"}), 1);
+}
+
 struct TileCase {
     const char* name;
     int lockingIndex;

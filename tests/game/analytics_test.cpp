@@ -7,6 +7,7 @@
 #include "engine/services/Analytics.h"
 #include "game/core/Constant.h"
 #include "game/services/FBAnalyticsManager.h"
+#include "tests/TraceCount.h"
 
 namespace {
 
@@ -91,6 +92,19 @@ TEST(AnalyticsBeforeTheSocialPlatformIsUp, TheEventIsLoggedAndStillReachesTheGam
     EXPECT_TRUE(ph::SocialPlatform::events().empty());
     EXPECT_EQ(ph::GameAnalytics::events().size(), 1u);
     ph::SocialPlatform::SetAvailable(true);
+}
+
+TEST(AnalyticsWithoutTheSocialLogger, ADesignEventStillReachesTheGameService) {
+    ph::GameAnalytics::Reset();
+    ph::SocialPlatform::Reset();
+    ph::World world;
+    world.trace().setKeepLines(true);
+    ASSERT_EQ(FBAnalyticsManager::Instance.get(), nullptr);
+    Constant::LogDesignEvent("AdMob:iAd:Show");
+    ASSERT_EQ(ph::GameAnalytics::events().size(), 1u);
+    EXPECT_NE(ph::GameAnalytics::events()[0].find("\"name\":\"AdMob:iAd:Show\""),
+              std::string::npos);
+    EXPECT_EQ(phtest::CountTraceLines(world, {"No social logger in the scene"}), 1);
 }
 
 }  // namespace

@@ -156,3 +156,39 @@ TEST(FBInitializer, ActivatesOnceThePlatformIsUpAndOtherwiseStartsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second notification service's wrappers: the custom one takes its own sound, light, icon
+// and colour whatever it is given; the default one passes its icon and colour through.
+TEST(LocalPushNotificationHandler, TheCustomNotificationIgnoresItsIconAndColourArguments) {
+    ph::SimpleNotificationService::Reset();
+    ph::World w;
+    LocalPushNotificationHandler::ScheduleCustom(60, "T", "M", false, false, false, "star",
+                                                 {1, 2, 3, 255}, "tick");
+    LocalPushNotificationHandler::DefaultNotification(30, "T2", "M2", {9, 9, 9, 255}, "bell");
+    const auto& pending = ph::SimpleNotificationService::pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_TRUE(pending[0].sound && pending[0].vibrate && pending[0].lights);
+    EXPECT_EQ(pending[0].smallIcon, "heart");
+    EXPECT_EQ(pending[0].smallIconColor.g, 128);
+    EXPECT_EQ(pending[0].ticker, "tick");
+    EXPECT_EQ(pending[1].smallIcon, "bell");
+    EXPECT_EQ(pending[1].smallIconColor.r, 9);
+    LocalPushNotificationHandler::CancelAll();
+    EXPECT_TRUE(ph::SimpleNotificationService::pending().empty());
+}
+
+class OffersPanelTest : public gametest::GameWorld {};
+
+TEST_F(OffersPanelTest, LoadsTheSceneAtBuildIndexTwo) {
+    lib_->addScene("Third", R"({"objects": []})");
+    addGamePlay(R"({"objects": [{"name": "Offers", "components": [{"type": "OffersPanel"}]}]})");
+    lib_->setBuildList({"Menu", "GamePlay", "Third"});
+    ASSERT_TRUE(w.loadSceneNow("GamePlay"));
+    find("Offers")->SendMessage("LoadLevel");
+    w.step(gametest::kFrame);
+    EXPECT_EQ(w.activeSceneName(), "Third");
+}
+
+}  // namespace
