@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/common/Startup.h"
+#include "app/desktop/AdCard.h"
 #include "app/desktop/DeviceInput.h"
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/InputMapping.h"
@@ -24,6 +25,8 @@
 #include "app/desktop/ScriptedInput.h"
 #include "app/desktop/Window.h"
 #include "app/sim/Scenario.h"
+#include "app/sim/game/AdProbe.h"
+#include "app/sim/scenario/Steps.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/GameObject.h"
@@ -34,6 +37,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/DrawList.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/ui/Application.h"
 #include "engine/ui/UI.h"
 #include "game/core/LevelStart.h"
@@ -151,6 +155,16 @@ int DesktopGame::setUpWorld() {
     begin.prefs = o_.prefs;
     if (scenario_)
         begin.prefs.insert(begin.prefs.begin(), scenario_->prefs.begin(), scenario_->prefs.end());
+    // Advertisements stay up until the person closes the card; --ads may say otherwise.
+    ph::AdScript ads;
+    ads.closeFrames = -1;
+    for (const std::string& a : o_.ads) {
+        if (std::string problem = ph::ApplyAdOption(ads, a); !problem.empty()) {
+            err_ << "prankhouse: --ads '" << a << "': " << problem << "\n";
+            return kBadInput;
+        }
+    }
+    phsim::ScenarioAdShower() = phsim::ShowAdForScenario;
     if (!o_.level.empty()) {
         begin.level = phsim::ParseLevel(o_.level);
         if (!begin.level) {
@@ -184,6 +198,9 @@ int DesktopGame::setUpWorld() {
         if (!fs::exists(sprites / "atlas.json"))
             sprites = fs::path(PH_SOURCE_CONTENT_DIR) / "sprites";
         scene_->loadAtlas(sprites.string());
+        ph::AdNetwork& net = world.subsystem<ph::AdNetwork>();
+        net.script() = ads;
+        if (!o_.ads.empty()) net.applyScript();
     };
     if (!phapp::StartWorld(begin, hooks, err_, world_)) return kBadInput;
     input_.attach(*world_);
@@ -226,6 +243,13 @@ void DesktopGame::tapAt(float x, float y) {
 }
 
 void DesktopGame::handleEvent(const SDL_Event& e) {
+    // The advertisement card is the ad network's, over the game: it takes the clicks while it
+    // shows, also while a scenario drives the game (a person still closes the advertisement).
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+        e.button.which != SDL_TOUCH_MOUSEID &&
+        ClickAdCard(*world_, window_.width(), window_.height(), static_cast<float>(e.button.x),
+                    static_cast<float>(e.button.y)))
+        return;
     if (e.type == SDL_QUIT) {
         quit_ = true;
         return;
@@ -278,6 +302,7 @@ void DesktopGame::present(float blend) {
     shown_ = ph::ExtractDrawList(*world_);
     scene_->draw(shown_, drawW, drawH, blend);
     scene_->drawOverlay(*world_);
+    scene_->drawAdCard(*world_, o_.frameTime);
     window_.drawUi();
 
     for (const std::string& url : ph::Application::takeOpenedLinks()) {

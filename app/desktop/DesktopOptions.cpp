@@ -34,6 +34,10 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
                    "settings file (JSON; default: $XDG_CONFIG_HOME/prankhouse/settings.json)");
     app.add_flag("--mute", o.mute, "no sound (the null audio back end)");
     app.add_option("--trace", o.tracePath, "write the trace (JSON lines) to FILE, or - for stdout");
+    app.add_option("--ads", o.ads,
+                   "the simulated ad network's behaviour, KEY=VALUE or a JSON file of them, as the "
+                   "simulator takes them (README); here the viewer closes an advertisement with "
+                   "the card's close button (close_frames=never unless given)");
     app.add_option("--click", o.clicks,
                    "X,Y,AFTER: a left click at window pixel X,Y after AFTER s of game time")
         ->check([](const std::string& v) {

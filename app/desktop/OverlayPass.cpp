@@ -1,5 +1,6 @@
 // The overlay pass: the world's UI model drawn with Dear ImGui's draw lists over every view of the
-// scene; the sprite atlas and the textures components paint come from the texture cache.
+// scene; the sprite atlas and the textures components paint come from the texture cache. The
+// advertisement card goes over all of it.
 #include <imgui.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/AdCard.h"
 #include "app/desktop/ScenePasses.h"
 #include "app/desktop/SpriteAtlas.h"
 #include "app/desktop/TextureCache.h"
@@ -273,6 +275,33 @@ void DrawOverlayPass(const OverlayPassInput& in) {
     }
 
     overlay.drawElements(list, elements, modalFrom, elements.size(), drawnSticks);
+}
+
+// The advertisement card, over everything while the ad network shows an advertisement.
+void DrawAdCardPass(ph::World& world, double frameSeconds) {
+    const AdCardView view = ViewAdCard(world, frameSeconds);
+    if (!view.showing) return;
+    ph::UiSystem& ui = ph::UI::System(world);
+    const AdCardLayout l = LayoutAdCard(ui.screenWidth(), ui.screenHeight());
+    ImDrawList& list = *ImGui::GetForegroundDrawList();
+    ImFont* font = ImGui::GetFont();
+    list.AddRectFilled(ImVec2(l.card.x, l.card.y), ImVec2(l.card.x + l.card.w, l.card.y + l.card.h),
+                       IM_COL32(24, 32, 72, 255));
+    const auto centred = [&](const std::string& text, float size, float y) {
+        ImVec2 extent =
+            font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str(), text.c_str() + text.size());
+        list.AddText(font, size, ImVec2((l.card.w - extent.x) * 0.5f, y),
+                     IM_COL32(255, 255, 255, 255), text.c_str(), text.c_str() + text.size());
+    };
+    centred(view.title, 48, l.card.h * 0.38f);
+    centred(view.countdown, 28, l.card.h * 0.52f);
+    const ImVec2 a(l.close.x, l.close.y), b(l.close.x + l.close.w, l.close.y + l.close.h);
+    list.AddRectFilled(a, b, IM_COL32(230, 230, 230, 255), 6);
+    const float inset = l.close.w * 0.28f;
+    list.AddLine(ImVec2(a.x + inset, a.y + inset), ImVec2(b.x - inset, b.y - inset),
+                 IM_COL32(30, 30, 30, 255), 4);
+    list.AddLine(ImVec2(b.x - inset, a.y + inset), ImVec2(a.x + inset, b.y - inset),
+                 IM_COL32(30, 30, 30, 255), 4);
 }
 
 }  // namespace phdesk

@@ -70,5 +70,9 @@ struct OverlayPassInput {
 // with their knob, the toast and the textures components draw from OnGUI; modal layers (result
 // and pause screens, pop-ups) last, over all of it. Frees the painted textures it did not draw.
 void DrawOverlayPass(const OverlayPassInput& in);
+// Adds the advertisement card (title, countdown, close button) to ImGui's foreground draw list
+// while the ad network shows an advertisement; `frameSeconds` is the game's frame time, for the
+// countdown.
+void DrawAdCardPass(ph::World& world, double frameSeconds);
 
 }  // namespace phdesk

@@ -124,6 +124,10 @@ void SceneRenderer::drawOverlay(ph::World& world) {
     DrawOverlayPass({world, impl_->atlas, impl_->textures, impl_->warnedSprites});
 }
 
+void SceneRenderer::drawAdCard(ph::World& world, double frameSeconds) {
+    DrawAdCardPass(world, frameSeconds);
+}
+
 PipRect PictureInPictureRect(int width, int height) {
     PipRect r;
     r.width = std::max(1, width / 3);

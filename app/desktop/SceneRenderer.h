@@ -42,6 +42,8 @@ class SceneRenderer {
     // Adds this frame's UI to ImGui's background draw list (between ImGui::NewFrame and
     // ImGui::Render), over the views draw drew.
     void drawOverlay(ph::World& world);
+    // Over everything: the advertisement card while the ad network shows one (AdCard.h).
+    void drawAdCard(ph::World& world, double frameSeconds);
 
     // The camera the last draw used (the main camera, or a fixed default when there is none).
     const ViewCamera& camera() const { return camera_; }

@@ -29,6 +29,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/store/SqliteStore.h"
 
 namespace phsim {
@@ -65,6 +66,10 @@ int ParseCommandLine(int argc, char** argv, SimOptions& o, std::ostream& out, st
         "after start-up (after the first frame when the scene bakes once its level is built), "
         "write the baked navigation mesh and the colliders it was baked from as "
         "Wavefront OBJ to FILE");
+    std::string adsHelp =
+        "the simulated ad network's behaviour, KEY=VALUE or a JSON file of them (repeatable):";
+    for (const auto& [key, help] : ph::AdSettingKeys()) adsHelp += "\n  " + key + ": " + help;
+    app.add_option("--ads", o.ads, adsHelp);
     app.add_flag("--check-content", o.checkContent,
                  "check the content (--content) instead of running: every method bound by name, "
                  "reference, named asset, desktop key, tag and layer, and each level's end "
@@ -275,6 +280,14 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
             << "' is not a date and time like 2026-01-01T09:00:00.0000000+00:00\n";
         return kBadInput;
     }
+    // The ad network's script, checked before anything runs.
+    ph::AdScript adScript;
+    for (const std::string& a : o.ads) {
+        if (std::string problem = ph::ApplyAdOption(adScript, a); !problem.empty()) {
+            err << "prankhouse-sim: --ads '" << a << "': " << problem << "\n";
+            return kBadInput;
+        }
+    }
     phapp::StartContent start;
     if (!phapp::LoadStartContent(o.contentDir, o.scene, "prankhouse-sim", err, start))
         return kBadInput;
@@ -323,6 +336,13 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
             if (std::ostream* s = trace.stream())
                 w.trace().addSink([s](std::string_view line) { *s << line << '\n'; });
             w.trace().event("store").str("status", ph::SqliteStore::StatusName(opened.status));
+        };
+        // The ad network's script is in place before the first scene starts its services.
+        hooks.servicesReady = [&](World& w) {
+            if (o.ads.empty()) return;
+            ph::AdNetwork& net = w.subsystem<ph::AdNetwork>();
+            net.script() = adScript;
+            net.applyScript();
         };
         std::unique_ptr<World> made;
         if (!phapp::StartWorld(begin, hooks, err, made)) code = kBadInput;

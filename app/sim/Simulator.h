@@ -30,8 +30,9 @@ struct SimOptions : phapp::StartOptions {
     std::string classesPath;  // --dump-classes: write the component classes instead of running
     std::string clockStart = "2026-01-01T09:00:00.0000000+00:00";  // the injected wall clock
     std::vector<std::string> set;                                  // "Name=V": game-wide values
-    std::string navmeshPath;    // write the baked navmesh and its colliders (OBJ)
-    bool checkContent = false;  // check the content's wiring instead of running (main.cpp)
+    std::string navmeshPath;       // write the baked navmesh and its colliders (OBJ)
+    bool checkContent = false;     // check the content's wiring instead of running (main.cpp)
+    std::vector<std::string> ads;  // the ad network's script: "KEY=VALUE" or a JSON file each
 };
 
 // Starts the gameplay scene on an episode and level, as the menu would; filled in by the game.

@@ -4,10 +4,13 @@
 #include "app/sim/ObjectDump.h"
 #include "app/sim/Simulator.h"
 #include "app/sim/check/ContentCheck.h"
+#include "app/sim/game/AdProbe.h"
+#include "app/sim/scenario/Steps.h"
 #include "game/core/LevelStart.h"
 
 int main(int argc, char** argv) {
     phsim::GameLevelStarter() = game::StartLevel;
+    phsim::ScenarioAdShower() = phsim::ShowAdForScenario;
     phsim::SimOptions options;
     bool stop = false;
     int code = phsim::ParseCommandLine(argc, argv, options, std::cout, std::cerr, stop);

@@ -119,6 +119,7 @@ class World {
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale);
     uint64_t frameCount() const { return frame_; }
+    uint64_t seed() const { return settings_.seed; }  // the seed the world's random started from
     bool inFixedStep() const { return inFixedStep_; }
 
     // ---- scenes ----

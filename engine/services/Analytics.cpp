@@ -98,13 +98,15 @@ void GameAnalytics::NewProgressionEvent(GAProgressionStatus status, std::string_
 }
 
 void GameAnalytics::NewAdEvent(std::string_view action, std::string_view adType,
-                               std::string_view network, std::string_view placement) {
+                               std::string_view network, std::string_view placement,
+                               std::string_view reason) {
     Game().events.push_back(Record((Event("ad_event")
                                         .str("service", "game")
                                         .str("action", action)
                                         .str("type", adType)
                                         .str("network", network)
-                                        .str("placement", placement))));
+                                        .str("placement", placement)
+                                        .str("reason", reason))));
 }
 
 const std::vector<std::string>& GameAnalytics::events() {

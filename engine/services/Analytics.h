@@ -27,8 +27,10 @@ class GameAnalytics {
     static void NewDesignEvent(std::string_view eventName);
     static void NewProgressionEvent(GAProgressionStatus status, std::string_view p1,
                                     std::string_view p2, std::string_view p3, int score);
+    // `reason`: why a request or show failed ("NoFill", "UnknownError"), empty when none.
     static void NewAdEvent(std::string_view action, std::string_view adType,
-                           std::string_view network, std::string_view placement);
+                           std::string_view network, std::string_view placement,
+                           std::string_view reason);
 
     // The events received so far, as the JSON lines the trace shows; Reset() forgets them and
     // the initialisation (tests, a new simulated run).

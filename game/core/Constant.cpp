@@ -15,6 +15,7 @@ bool Constant::LevelWinFailDone = false;
 int Constant::HintCount = -1;
 int Constant::Count = 1;
 int Constant::levelValue = 1;
+int Constant::playIteration = 0;
 
 namespace {
 [[maybe_unused]] const bool kBound = [] {

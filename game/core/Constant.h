@@ -16,6 +16,7 @@ class Constant {
     static int HintCount;          // index of the last hint revealed in this level; -1: none
     static int Count;              // assistant start counter
     static int levelValue;         // working copy of the level-locking index
+    static int playIteration;      // plays counted at start-up; nothing reads it
 
     static constexpr const char* World = "Neighbour";
     static constexpr const char* Point = "Episode";

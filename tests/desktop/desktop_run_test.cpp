@@ -590,5 +590,29 @@ TEST(DesktopNoDisplay, SaysSoInOneLineAndPointsToTheSimulator) {
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
 }
 
+// An interstitial covers the window with the advertisement card ("Advertisement", a countdown,
+// the close button top right) and freezes the game; a click on the close button closes it, and
+// the scenario's continuation runs once after the close.
+TEST_F(DesktopRun, TheAdvertisementCardCoversTheWindowUntilItsCloseButtonIsClicked) {
+    const std::string start =
+        "--content '" PH_SOURCE_CONTENT_DIR "' --level 1:1 --scenario '" PH_DESKTOP_FIXTURES
+        "/content/scenarios/ad_card.json'";
+    const Shot card = shot(start, 3.0);
+    ASSERT_EQ(card.image.error, "");
+    constexpr Area kCardMiddle{100, 400, 1180, 700};  // below the texts
+    constexpr Area kCloseButton{1206, 27, 1214, 35};  // inside the button, clear of its cross
+    EXPECT_GT(CountNear(card.image, kCardMiddle, 24, 32, 72, 12), 300000);
+    EXPECT_EQ(CountNear(card.image, kCloseButton, 230, 230, 230, 12), 64);
+    EXPECT_NE(card.trace.find("\"kind\":\"timescale\",\"value\":0"), std::string::npos);
+
+    const Shot closed = shot(start, 3.6, "--click 1229,50,3.2");
+    EXPECT_NE(closed.trace.find("\"kind\":\"ad_call\",\"op\":\"close\""), std::string::npos);
+    const std::string continuation = "\"kind\":\"ad_probe\",\"event\":\"continuation\"";
+    const size_t first = closed.trace.find(continuation);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(closed.trace.find(continuation, first + 1), std::string::npos);
+    EXPECT_EQ(CountNear(closed.image, kCardMiddle, 24, 32, 72, 12), 0);
+}
+
 }  // namespace
 }  // namespace phdesk

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/ui/UI.h"
 
 namespace phsim {
@@ -117,6 +118,27 @@ std::string CheckExpect(const StepFields& f) {
     if (f.s.contains("count") && !f.s["count"].is_number_unsigned())
         return "count: expected a whole number >= 0";
     return f.allowed({"count"});
+}
+
+// The ad network's settings, as the --ads JSON file takes them; checked on a scratch script.
+std::string CheckAds(const StepFields& f) {
+    if (!f.v.is_object() || f.v.empty()) return "ads: expected an object of ad settings";
+    ph::AdScript scratch;
+    if (std::string e = ph::ApplyAdSettings(scratch, f.v.dump()); !e.empty()) return "ads." + e;
+    return f.allowed({});
+}
+
+std::string CheckCloseAd(const StepFields& f) {
+    if (!f.v.is_boolean() || !f.v.get<bool>()) return "close_ad: expected true";
+    return f.allowed({});
+}
+
+std::string CheckShowAd(const StepFields& f) {
+    if (!f.v.is_string() || (f.v != "interstitial" && f.v != "rewarded"))
+        return "show_ad: expected \"interstitial\" or \"rewarded\"";
+    if (f.s.contains("reward") && (!f.s["reward"].is_string() || f.s["reward"] == ""))
+        return "reward: expected a reward type's name (GetHint, UnlockLevel, ...)";
+    return f.allowed({"reward"});
 }
 
 std::string CheckExpectState(const StepFields& f) {
@@ -277,7 +299,31 @@ std::string RunExpectState(Runner& r, const Step&, const json& v) {
     return CheckState(r.world(), v);
 }
 
+std::string RunAds(Runner& r, const Step&, const json& v) {
+    ph::AdNetwork& net = r.world().subsystem<ph::AdNetwork>();
+    if (std::string e = ph::ApplyAdSettings(net.script(), v.dump()); !e.empty()) return e;
+    net.applyScript();
+    return {};
+}
+
+std::string RunCloseAd(Runner& r, const Step&, const json&) {
+    if (!r.world().subsystem<ph::AdNetwork>().closeAdOnScreen())
+        return "no advertisement on screen to close";
+    return {};
+}
+
+std::string RunShowAd(Runner& r, const Step& s, const json& v) {
+    if (!ScenarioAdShower()) return "this build has no advertisements to show";
+    return ScenarioAdShower()(r.world(), v.get<std::string>(),
+                              s.args.value("reward", std::string("NONE")));
+}
+
 }  // namespace
+
+AdShower& ScenarioAdShower() {
+    static AdShower shower;
+    return shower;
+}
 
 const std::vector<StepKind>& StepKinds() {
     static const std::vector<StepKind> kinds = {
@@ -295,6 +341,9 @@ const std::vector<StepKind>& StepKinds() {
         {"expect_state", CheckExpectState, RunExpectState},
         {"hold_button", CheckHoldButton, RunHoldButton},
         {"call", CheckCall, RunCall},
+        {"ads", CheckAds, RunAds},
+        {"close_ad", CheckCloseAd, RunCloseAd},
+        {"show_ad", CheckShowAd, RunShowAd},
     };
     return kinds;
 }

@@ -2,15 +2,27 @@
 // is read) and its run (against the world).
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/sim/scenario/ScenarioJson.h"
 
+namespace ph {
+class World;
+}
+
 namespace phsim {
 
 class Runner;
+
+// Shows an advertisement for a `show_ad` step: format "interstitial" or "rewarded" and the
+// reward's name. The game fills it in (the runner itself knows only the engine); it returns why
+// it could not, or empty.
+using AdShower = std::function<std::string(ph::World& world, const std::string& format,
+                                           const std::string& reward)>;
+AdShower& ScenarioAdShower();
 
 struct Step {
     std::string kind;
