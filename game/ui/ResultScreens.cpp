@@ -240,7 +240,8 @@ void PauseScreen::OnDisable() {
 
 void PauseScreen::OnResumePressed() {
     ph::World& world = gameObject().world();
-    if (ph::GameObject* hint = world.FindWithTag(Constant::TAG::HINT)) hint->SendMessage("ShowHintBar");
+    if (ph::GameObject* hint = world.FindWithTag(Constant::TAG::HINT))
+        hint->SendMessage("ShowHintBar");
     world.setTimeScale(1);
     SetVolumeAll(BGsound, 1);
     SetActive(hintObj, true);
@@ -270,13 +271,18 @@ void SoundSwitch::OnEnable() {
 void SoundSwitch::Toggle() {
     bool& on = music ? UserPrefs::isMusic : UserPrefs::isSound;
     on = !on;
-    if (SoundManager* sound = SoundManager::Instance.get()) {
+    if (Vellum::SoundManager* sound = Vellum::SoundManager::Instance.get()) {
         if (music)
             on ? sound->UnMuteMusic() : sound->MuteMusic();
         else
             on ? sound->UnMuteSound() : sound->MuteSound();
     }
-    gameObject().world().trace().event("sound_switch").str("switch", music ? "music" : "sound").boolean("on", on);
+    gameObject()
+        .world()
+        .trace()
+        .event("sound_switch")
+        .str("switch", music ? "music" : "sound")
+        .boolean("on", on);
     show();
 }
 

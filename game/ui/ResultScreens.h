@@ -68,8 +68,8 @@ class PauseScreen : public ph::Behaviour {
 class SoundSwitch : public ph::Behaviour {
     PH_COMPONENT(SoundSwitch, ph::Behaviour)
   public:
-    bool music = true;           // false: the sound effects
-    ph::Ref<ph::Text> label;     // "Music: On"
+    bool music = true;        // false: the sound effects
+    ph::Ref<ph::Text> label;  // "Music: On"
     void OnEnable() override;
     void Toggle();
 
