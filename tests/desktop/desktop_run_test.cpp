@@ -228,7 +228,8 @@ Area AreaOf(const ph::Rect& r) {
 // Where the UI model lays out a named element of a shipped scene on a screen of the given size,
 // shown or not: the element and the objects above it, kept with their layout alone (position,
 // scale, Canvas and UIRect), are built in a world and laid out by the engine. False when the
-// scene has no such element. Overrides of a copy's layout are not read (the HUD has none).
+// scene has no such element; "Card/homeBtn" names an element below a named one. Overrides of a
+// copy's layout are read for its root's size alone (the HUD's buttons give theirs).
 bool ShippedElementRect(const std::string& scene, const std::string& name, int width, int height,
                         ph::Rect& out) {
     std::ifstream file(std::string(PH_SOURCE_CONTENT_DIR "/scenes/") + scene + ".json");
@@ -247,9 +248,26 @@ bool ShippedElementRect(const std::string& scene, const std::string& name, int w
             if (t.is_discarded()) break;
             for (const char* key : {"name", "position", "scale"})
                 if (o.contains(key)) t[key] = o[key];
+            if (o.contains("overrides") && o["overrides"].contains("UIRect"))
+                for (nlohmann::json& c : t["components"])
+                    if (c.value("type", "") == "UIRect") c.update(o["overrides"]["UIRect"]);
             return t;
         }
         return o;
+    };
+    // "Card/homeBtn": the element named last, below an object named as the step before it.
+    std::vector<std::string> steps;
+    for (size_t from = 0;;) {
+        const size_t slash = name.find('/', from);
+        steps.push_back(name.substr(from, slash - from));
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    const auto matches = [&] {
+        if (chain.size() < steps.size()) return false;
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (chain[chain.size() - steps.size() + i].value("name", "") != steps[i]) return false;
+        return true;
     };
     const auto find = [&](const auto& self, const nlohmann::json& objects) -> bool {
         for (const nlohmann::json& written : objects) {
@@ -262,7 +280,7 @@ bool ShippedElementRect(const std::string& scene, const std::string& name, int w
                 if (c.value("type", "") == "Canvas" || c.value("type", "") == "UIRect")
                     kept["components"].push_back(c);
             chain.push_back(kept);
-            if (o.value("name", "") == name) return true;
+            if (matches()) return true;
             if (self(self, o.value("children", nlohmann::json::array()))) return true;
             chain.pop_back();
         }
@@ -277,7 +295,11 @@ bool ShippedElementRect(const std::string& scene, const std::string& name, int w
     ph::World world;
     world.setContent(lib);
     if (!world.loadSceneNow("Layout")) return false;
-    const ph::GameObject* element = world.Find(name);
+    const ph::GameObject* element = world.Find(chain[0].value("name", ""));
+    for (size_t i = 1; element && i < chain.size(); ++i) {
+        const ph::Transform* t = element->transform().Find(chain[i].value("name", ""));
+        element = t ? &t->gameObject() : nullptr;
+    }
     if (!element) return false;
     out = ph::ScreenRectOf(*element, width, height);
     return true;
@@ -528,8 +550,9 @@ TEST_F(DesktopRun, KeysPressTheHudButtonsAndTheRunKeyHoldsTheRunButtonLikeAFinge
 // 1's start (walk forward, hold the run button) lie partly under its card, and the card shows
 // its own colour there, not their text.
 struct ResultScreenCase {
-    const char* scenario;  // in the test folder's scenarios
-    const char* card;      // the screen's card in the gameplay HUD
+    const char* scenario;            // in the test folder's scenarios
+    const char* card;                // the screen's card in the gameplay HUD
+    std::vector<const char*> parts;  // what the card holds over itself: buttons, a picture
 };
 
 class DesktopResultScreen : public DesktopRun,
@@ -552,6 +575,22 @@ TEST_P(DesktopResultScreen, HidesTheTutorialsBehindItsCard) {
     // Inside the card's rounded border, where each tutorial lies under it.
     const Area inner{static_cast<int>(card.x) + 20, static_cast<int>(card.y) + 20,
                      static_cast<int>(card.xMax()) - 20, static_cast<int>(card.yMax()) - 20};
+    // The card's own parts draw over it: its title, centred on it, and its buttons and picture.
+    std::vector<Area> parts{
+        {static_cast<int>(card.centerX()) - 160, static_cast<int>(card.centerY()) - 24,
+         static_cast<int>(card.centerX()) + 160, static_cast<int>(card.centerY()) + 24}};
+    for (const char* part : c.parts) {
+        ph::Rect r;
+        ASSERT_TRUE(ShippedElementRect("GamePlay", std::string(c.card) + "/" + part, 1280, 720, r))
+            << part;
+        parts.push_back({static_cast<int>(r.x) - 2, static_cast<int>(r.y) - 2,
+                         static_cast<int>(r.xMax()) + 2, static_cast<int>(r.yMax()) + 2});
+    }
+    const auto inPart = [&](int x, int y) {
+        return std::any_of(parts.begin(), parts.end(), [&](const Area& p) {
+            return x >= p.x0 && x < p.x1 && y >= p.y0 && y < p.y1;
+        });
+    };
     int covered = 0;  // tips the card lies over (a tip beside it is not its business)
     for (const ph::Rect& tip : {runTip, walkTip}) {
         const Area a{std::max(inner.x0, static_cast<int>(tip.x)),
@@ -560,27 +599,31 @@ TEST_P(DesktopResultScreen, HidesTheTutorialsBehindItsCard) {
                      std::min(inner.y1, static_cast<int>(tip.yMax()))};
         if (a.x1 - a.x0 <= 100 || a.y1 - a.y0 <= 40) continue;
         ++covered;
-        // The card's own title, centred on it, is left out; everywhere else the card's colour,
-        // (0.12, 0.13, 0.18) of full white.
-        const Area title{
-            static_cast<int>(card.centerX()) - 160, static_cast<int>(card.centerY()) - 24,
-            static_cast<int>(card.centerX()) + 160, static_cast<int>(card.centerY()) + 24};
-        const Area t{std::max(a.x0, title.x0), std::max(a.y0, title.y0), std::min(a.x1, title.x1),
-                     std::min(a.y1, title.y1)};
-        const int titlePixels = t.x1 > t.x0 && t.y1 > t.y0 ? (t.x1 - t.x0) * (t.y1 - t.y0) : 0;
-        const int titleCard = titlePixels > 0 ? CountNear(s.image, t, 31, 33, 46, 12) : 0;
-        EXPECT_EQ(CountNear(s.image, a, 31, 33, 46, 12) - titleCard,
-                  (a.x1 - a.x0) * (a.y1 - a.y0) - titlePixels)
+        // Everywhere but the card's parts, the card's colour, (0.12, 0.13, 0.18) of full white.
+        int free = 0, cardColoured = 0;
+        for (int y = a.y0; y < a.y1; ++y)
+            for (int x = a.x0; x < a.x1; ++x) {
+                if (inPart(x, y)) continue;
+                ++free;
+                const auto px = s.image.at(x, y);
+                cardColoured +=
+                    std::abs(px.r - 31) + std::abs(px.g - 33) + std::abs(px.b - 46) <= 12;
+            }
+        EXPECT_EQ(cardColoured, free)
             << c.card << " over the tutorial at " << tip.x << "," << tip.y;
     }
     EXPECT_GE(covered, 1) << "no tutorial lies under the card: the test shows nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Gameplay, DesktopResultScreen,
-                         ::testing::Values(ResultScreenCase{"level1_failed.json", "LevelFailCard"},
-                                           ResultScreenCase{"level1_won.json", "LevelWinCard"},
-                                           ResultScreenCase{"level1_paused.json", "PauseCard"}),
-                         [](const auto& p) { return std::string(p.param.card); });
+INSTANTIATE_TEST_SUITE_P(
+    Gameplay, DesktopResultScreen,
+    ::testing::Values(
+        ResultScreenCase{"level1_failed.json", "LevelFailCard", {"Reason", "homeBtn", "retryBtn"}},
+        ResultScreenCase{"level1_won.json", "LevelWinCard", {"homeBtn", "retryBtn", "nextBtn"}},
+        ResultScreenCase{"level1_paused.json",
+                         "PauseCard",
+                         {"musicSwitch", "soundSwitch", "homeBtn", "resumeBtn"}}),
+    [](const auto& p) { return std::string(p.param.card); });
 
 TEST(DesktopNoDisplay, SaysSoInOneLineAndPointsToTheSimulator) {
     GameRun run = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",

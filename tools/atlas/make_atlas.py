@@ -173,6 +173,16 @@ SPRITES = [
     ("cake", union(minus(polygon([(0.12, 0.86), (0.12, 0.5), (0.86, 0.34), (0.86, 0.86)]),
                          box(0.0, 0.6, 1.0, 0.66)),
                    disc(0.62, 0.3, 0.08))),
+    # Why a level was lost, on the fail card: caught (a warning ring with an exclamation mark),
+    # drowned (three waves) and the dog left hungry (an empty bowl, seen from the side).
+    ("caught", union(ring(0.5, 0.5, 0.36, 0.46), rounded(0.44, 0.2, 0.56, 0.6, 0.05),
+                     disc(0.5, 0.72, 0.065))),
+    ("drowned", union(*[segment(ax, y + dy, bx, y + ey, 0.04)
+                        for y in (0.3, 0.52, 0.74)
+                        for ax, dy, bx, ey in ((0.1, 0.0, 0.3, -0.08), (0.3, -0.08, 0.5, 0.0),
+                                               (0.5, 0.0, 0.7, -0.08), (0.7, -0.08, 0.9, 0.0))])),
+    ("hungry", union(minus(disc(0.5, 0.42, 0.4), box(0.0, 0.0, 1.0, 0.5)),
+                     box(0.08, 0.48, 0.92, 0.54))),
 ]
 
 
