@@ -20,6 +20,16 @@ inline constexpr std::array<HudKeyButton, 4> kHudKeyButtons = {{
     {"hint", "hintButton"},
 }};
 
+// While a screen shows over the game (pause, a level's result), its buttons answer the keys
+// first: pause resumes, confirm takes the screen's main button (next, else retry, else resume).
+// Each is pressed only when it shows; the first that does is pressed.
+inline constexpr std::array<HudKeyButton, 4> kScreenKeyButtons = {{
+    {"pause", "resumeBtn"},
+    {"confirm", "nextBtn"},
+    {"confirm", "retryBtn"},
+    {"confirm", "resumeBtn"},
+}};
+
 // The scene whose HUD the keys press into.
 inline constexpr std::string_view kHudKeyScene = "GamePlay";
 

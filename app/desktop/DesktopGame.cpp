@@ -102,8 +102,9 @@ class DesktopGame {
     std::ostream& err_;
     InputMapping mapping_ = DefaultInputMapping();
     std::optional<phsim::Scenario> scenario_;
-    ScriptedInput scripted_;   // --click and --key
-    std::ofstream traceFile_;  // --trace FILE
+    bool scenarioRunning_ = false;  // while its steps run it is the only input; then the person's
+    ScriptedInput scripted_;        // --click and --key
+    std::ofstream traceFile_;       // --trace FILE
 
     Window window_;
     std::unique_ptr<ph::World> world_;
@@ -255,7 +256,8 @@ void DesktopGame::handleEvent(const SDL_Event& e) {
         return;
     }
     if (e.type != SDL_WINDOWEVENT) {
-        input_.handle(e, !scenario_ && !paused_);  // a scenario is the only input while it runs
+        input_.handle(e,
+                      !scenarioRunning_ && !paused_);  // a scenario is the only input while it runs
         return;
     }
     switch (e.window.event) {
@@ -286,7 +288,7 @@ void DesktopGame::pollEvents() {
 }
 
 void DesktopGame::applyDevices() {
-    if (!scenario_ && !paused_) input_.apply();
+    if (!scenarioRunning_ && !paused_) input_.apply();
 }
 
 void DesktopGame::simulate() {
@@ -385,11 +387,13 @@ int DesktopGame::run() {
             present(1.0f);
             if (quit_) throw StopRun{};
         };
+        scenarioRunning_ = true;
         try {
             int code = phsim::RunScenario(*world_, *scenario_, frame, err_);
             if (code != kOk) exitCode_ = code;
         } catch (const StopRun&) {
         }
+        scenarioRunning_ = false;
         // A screenshot or frame count not reached yet keeps the game running; otherwise done.
         if (!quit_ && o_.screenshotPath.empty() && o_.frames == 0) quit_ = true;
     }

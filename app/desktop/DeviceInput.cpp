@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/common/HudKeys.h"
 #include "app/desktop/Window.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -51,6 +52,12 @@ void StickDriver::drive(ph::World& world, float h, float v) {
 }
 
 void DeviceInput::pressHud(Action a) {
+    // A screen over the game answers first: pause resumes it, confirm takes its main button.
+    for (const phapp::HudKeyButton& b : phapp::kScreenKeyButtons) {
+        if (b.action != ActionName(a)) continue;
+        std::string error;
+        if (ph::UI::Press(*world_, std::string(b.button), error)) return;
+    }
     const std::string& name = mapping_.buttonOf(a);
     // A HUD the scene does not have is not an error: the key does nothing.
     if (name.empty() || !world_->Find(name)) return;
@@ -115,7 +122,8 @@ void DeviceInput::handle(const SDL_Event& e, bool live) {
                 window_.toggleFullscreen();
             } else if (a == Action::Run) {
                 updateRunHold();
-            } else if (a == Action::Pause || a == Action::Interact || a == Action::Hint) {
+            } else if (a == Action::Pause || a == Action::Interact || a == Action::Hint ||
+                       a == Action::Confirm) {
                 pressHud(a);
             }
             return;

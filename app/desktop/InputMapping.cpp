@@ -18,8 +18,8 @@ namespace phdesk {
 namespace {
 
 constexpr std::array<std::string_view, kActionCount> kActionNames = {
-    "moveForward", "moveBack", "moveLeft", "moveRight", "lookUp", "lookDown",  "lookLeft",
-    "lookRight",   "pause",    "interact", "run",       "hint",   "fullscreen"};
+    "moveForward", "moveBack", "moveLeft", "moveRight", "lookUp", "lookDown",   "lookLeft",
+    "lookRight",   "pause",    "interact", "run",       "hint",   "fullscreen", "confirm"};
 
 bool IsHudAction(Action a) {
     return a == Action::Pause || a == Action::Interact || a == Action::Run || a == Action::Hint;
@@ -59,6 +59,7 @@ InputMapping DefaultInputMapping() {
     bind(Action::Run, {SDLK_LSHIFT, SDLK_RSHIFT});
     bind(Action::Hint, {SDLK_h});
     bind(Action::Fullscreen, {SDLK_F11});
+    bind(Action::Confirm, {SDLK_RETURN, SDLK_KP_ENTER});
     for (const phapp::HudKeyButton& b : phapp::kHudKeyButtons)
         for (size_t a = 0; a < kActionCount; ++a)
             if (kActionNames[a] == b.action) m.buttons[a] = std::string(b.button);

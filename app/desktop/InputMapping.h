@@ -27,6 +27,7 @@ enum class Action {
     Run,
     Hint,
     Fullscreen,
+    Confirm,  // a screen's main button (next, retry, resume)
     Count
 };
 inline constexpr size_t kActionCount = static_cast<size_t>(Action::Count);

@@ -42,7 +42,10 @@ const std::map<std::string, std::string> kCleanContent = {
     {"name": "interactButton", "components": [{"type": "Button"}]},
     {"name": "hintButton", "components": [
       {"type": "Button", "onClickTargets": [{"ref": "HUD"}], "onClickMethods": ["OnClickHintButton"]}]},
-    {"name": "RunButton", "components": [{"type": "Image"}, {"type": "Sprint"}]}
+    {"name": "RunButton", "components": [{"type": "Image"}, {"type": "Sprint"}]},
+    {"name": "Screens", "active": false, "children": [{"name": "nextBtn", "components": [{"type": "Button"}]},
+      {"name": "retryBtn", "components": [{"type": "Button"}]},
+      {"name": "resumeBtn", "components": [{"type": "Button"}]}]}
   ]},
   {"name": "Registry", "components": [{"type": "LevelSpawner", "levelEp1": ["Level_1"], "Player": {"ref": "Player"}}]},
   {"name": "Player", "tag": "Player", "layer": 10, "components": [

@@ -657,5 +657,36 @@ TEST_F(DesktopRun, TheAdvertisementCardCoversTheWindowUntilItsCloseButtonIsClick
     EXPECT_EQ(CountNear(closed.image, kCardMiddle, 24, 32, 72, 12), 0);
 }
 
+// Level 1 won by walking it, the person clicks the level-complete card's next button; the
+// interstitial's card comes up, the person closes it, and the gameplay scene comes back with
+// level 2, which the store now names as the current level.
+TEST_F(DesktopRun, Level1WonClickedThroughToLevel2) {
+    const std::string start =
+        "--content '" PH_SOURCE_CONTENT_DIR "' --scenario '" PH_DESKTOP_FIXTURES
+        "/content/scenarios/level1_won_by_walking.json'";
+    ph::Rect next;
+    ASSERT_TRUE(ShippedElementRect("GamePlay", "LevelWinCard/nextBtn", 1280, 720, next));
+    const std::string nextAt = std::to_string(static_cast<int>(next.centerX())) + "," +
+                               std::to_string(static_cast<int>(next.centerY()));
+    const Shot s = shot(start, 15.0, "--click " + nextAt + ",12 --click 1229,50,13");
+    // Where in the trace each step first shows (game time stands still under the card).
+    const auto at = [&](std::string_view piece) {
+        const size_t found = s.trace.find(piece);
+        return found == std::string::npos ? -1L : static_cast<long>(found);
+    };
+    const long won = at(R"("object":"LevelWinScreen","active":true)");
+    const long pressed = at(R"("kind":"button","object":"nextBtn")");
+    const long shown = at(R"("kind":"ad_report","format":"interstitial","event":"opening")");
+    const long closed = at(R"("kind":"ad_call","op":"close")");
+    const long level2 = at(R"("kind":"level","episode":1,"level":2,"template":"Level_E1_2")");
+    ASSERT_GE(won, 0) << "level 1 was not won";
+    EXPECT_GT(pressed, won);
+    EXPECT_GT(shown, pressed);
+    EXPECT_GT(closed, shown);
+    EXPECT_GT(level2, closed);
+    // Level 2's own start is on the screen: the gameplay view, no card.
+    EXPECT_EQ(CountNear(s.image, {100, 400, 1180, 700}, 24, 32, 72, 12), 0);
+}
+
 }  // namespace
 }  // namespace phdesk

@@ -37,27 +37,31 @@ void CheckKeyTable(CheckContext& ctx) {
                        (ctx.inBuild(sceneName) ? "does not load" : "build.json does not list"));
         return;
     }
-    for (size_t i = 0; i < phapp::kHudKeyButtons.size(); ++i) {
-        const phapp::HudKeyButton& key = phapp::kHudKeyButtons[i];
-        const std::string button(key.button);
-        const std::string field =
-            "kHudKeyButtons[" + std::to_string(i) + "] (" + std::string(key.action) + ")";
-        auto named = [&](const ph::ContentObjectInfo& o) { return LastName(o.path) == button; };
-        auto object = std::find_if(scene->objects.begin(), scene->objects.end(), named);
-        if (object == scene->objects.end()) {
-            ctx.report(kTableFile, button, field,
-                       "no object '" + button + "' in scene " + sceneName + " (" + scene->file +
-                           "): the key presses nothing");
-            continue;
+    const auto checkTable = [&](const char* table, const auto& buttons) {
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const phapp::HudKeyButton& key = buttons[i];
+            const std::string button(key.button);
+            const std::string field = std::string(table) + "[" + std::to_string(i) + "] (" +
+                                      std::string(key.action) + ")";
+            auto named = [&](const ph::ContentObjectInfo& o) { return LastName(o.path) == button; };
+            auto object = std::find_if(scene->objects.begin(), scene->objects.end(), named);
+            if (object == scene->objects.end()) {
+                ctx.report(kTableFile, button, field,
+                           "no object '" + button + "' in scene " + sceneName + " (" + scene->file +
+                               "): the key presses nothing");
+                continue;
+            }
+            if (std::any_of(object->classes.begin(), object->classes.end(),
+                            [](const ph::ClassInfo* c) { return TakesPresses(*c); }))
+                continue;
+            ctx.report(scene->file, object->path, "components",
+                       "the " + std::string(key.action) + " key (" + kTableFile + " " + field +
+                           ") presses this object, which has no Button nor any component that "
+                           "takes presses");
         }
-        if (std::any_of(object->classes.begin(), object->classes.end(),
-                        [](const ph::ClassInfo* c) { return TakesPresses(*c); }))
-            continue;
-        ctx.report(scene->file, object->path, "components",
-                   "the " + std::string(key.action) + " key (" + kTableFile + " " + field +
-                       ") presses this object, which has no Button nor any component that "
-                       "takes presses");
-    }
+    };
+    checkTable("kHudKeyButtons", phapp::kHudKeyButtons);
+    checkTable("kScreenKeyButtons", phapp::kScreenKeyButtons);
 }
 
 }  // namespace phcheck
