@@ -173,6 +173,9 @@ SPRITES = [
     ("cake", union(minus(polygon([(0.12, 0.86), (0.12, 0.5), (0.86, 0.34), (0.86, 0.86)]),
                          box(0.0, 0.6, 1.0, 0.66)),
                    disc(0.62, 0.3, 0.08))),
+    # A heart (two lobes over a point): the heartbeat bar's icon.
+    ("heart", union(disc(0.33, 0.38, 0.2), disc(0.67, 0.38, 0.2),
+                    polygon([(0.14, 0.46), (0.86, 0.46), (0.5, 0.88)]))),
 ]
 
 
