@@ -17,6 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/player/Inventory.h"
 #include "game/sound/SoundManager.h"
+#include "game/ui/Radar.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ const std::vector<EnumTable>& Tables() {
          static_cast<int>(ph::GAProgressionStatus::Fail) + 1},
         {"DirectorWrapMode", ph::DirectorWrapModeNames(),
          static_cast<int>(ph::DirectorWrapMode::None) + 1},
+        {"RadarTypes", RadarTypesNames(), static_cast<int>(RadarTypes::Transparent) + 1},
+        {"RadarLocations", RadarLocationsNames(),
+         static_cast<int>(RadarLocations::CustomRatios) + 1},
     };
     return tables;
 }

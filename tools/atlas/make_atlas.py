@@ -183,6 +183,9 @@ SPRITES = [
                                                (0.5, 0.0, 0.7, -0.08), (0.7, -0.08, 0.9, 0.0))])),
     ("hungry", union(minus(disc(0.5, 0.42, 0.4), box(0.0, 0.0, 1.0, 0.5)),
                      box(0.08, 0.48, 0.92, 0.54))),
+    # A heart (two lobes over a point): the heartbeat bar's icon.
+    ("heart", union(disc(0.33, 0.38, 0.2), disc(0.67, 0.38, 0.2),
+                    polygon([(0.14, 0.46), (0.86, 0.46), (0.5, 0.88)]))),
 ]
 
 

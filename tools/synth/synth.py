@@ -281,6 +281,16 @@ def hum():
     return mix(tone(n, 60), scale(tone(n, 120), 0.5), scale(tone(n, 180), 0.25))
 
 
+def heartbeat():
+    # Lub-dub: two soft low thumps, the second a little higher and weaker, then the rest of
+    # the beat; 0.8 s that loop (75 beats a minute at pitch 1).
+    def thump(f0, f1, seconds, gain):
+        n = frames(seconds)
+        return scale(times(sweep(n, f0, f1), envelope(n, 0.006, 2.2)), gain)
+    beat = concat(thump(62, 42, 0.11, 1.0), silence(0.07), thump(74, 50, 0.09, 0.7))
+    return concat(lowpass(beat, 400), silence(0.8 - len(beat) / RATE))
+
+
 # file name -> (synthesiser, peak)
 SOUNDS = {
     "footstep.wav": (footstep, 0.6),
@@ -304,6 +314,7 @@ SOUNDS = {
     "level_complete.wav": (lambda: fanfare([523, 659, 784, 1047], 0.12), 0.6),
     "level_fail.wav": (lambda: fanfare([440, 415, 392, 330], 0.12), 0.6),
     "hum.wav": (hum, 0.35),
+    "heartbeat.wav": (heartbeat, 0.8),
 }
 
 # The clip table: the game's sound names -> file (and a gain where a clip is too loud).
@@ -335,6 +346,7 @@ CLIPS = {
     "LevelFail": "level_fail.wav",
     "GamePlayBG": {"file": "hum.wav", "volume": 0.5},
     "MenuBG": {"file": "hum.wav", "volume": 0.4},
+    "HeartBeat": "heartbeat.wav",
 }
 
 
