@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 class HUD;
 
@@ -20,3 +21,23 @@ HUD* TheHud();
 void TracePrankPlaced(const ph::Component& spot);
 // The trace of an adult falling for a prank: {"kind":"prank","op":"react","by":NAME,"class":CLASS}.
 void TracePrankReaction(const ph::Component& reaction);
+
+// A service that lives once for the whole run: the first copy becomes `instance` and survives
+// scene loads; a later copy (a scene that brings its own) removes itself. False for that copy.
+template <class T>
+bool ClaimServiceInstance(T& self, ph::Ref<T>& instance) {
+    T* live = instance.get();
+    if (live && live != &self) {
+        ph::Destroy(&self.gameObject());
+        return false;
+    }
+    instance = &self;
+    ph::DontDestroyOnLoad(&self.gameObject());
+    return true;
+}
+
+// Clears `instance` when the copy going away is the live one.
+template <class T>
+void ReleaseServiceInstance(const T& self, ph::Ref<T>& instance) {
+    if (instance.get() == &self) instance.reset();
+}

@@ -2,6 +2,8 @@
 // the service's events (posted to the main thread) and the per-frame hand-over.
 #include "game/services/AdmobAdsManager.h"
 
+#include "game/core/GameHelpers.h"
+
 #include "engine/core/AppInfo.h"
 #include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
@@ -89,14 +91,10 @@ PH_DEFINE_COMPONENT(AdmobAdsManager) {
 }
 
 void AdmobAdsManager::Awake() {
-    AdmobAdsManager* live = Instance.get();
-    if (live && live != this) {
+    if (!ClaimServiceInstance(*this, Instance)) {
         duplicate_ = true;
-        ph::Destroy(&gameObject());
         return;
     }
-    Instance = this;
-    ph::DontDestroyOnLoad(&gameObject());
     // The flags are process-wide; a new manager starts with nothing open, closed or waiting.
     isAdOpen = isAdClosed = isTimeScaleChanged = callbackCalled = false;
     customAdClosedCallback = {};
@@ -104,7 +102,7 @@ void AdmobAdsManager::Awake() {
 
 void AdmobAdsManager::OnDestroy() {
     if (duplicate_) return;
-    if (Instance.get() == this) Instance.reset();
+    ReleaseServiceInstance(*this, Instance);
     if (interstitialAd) interstitialAd->Destroy();
     if (rewardedAd) rewardedAd->Destroy();
 }

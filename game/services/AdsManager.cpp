@@ -1,6 +1,8 @@
 // The rewarded-advertisement facade and the level tile's advertisement button.
 #include "game/services/AdsManager.h"
 
+#include "game/core/GameHelpers.h"
+
 #include "engine/core/Log.h"
 #include "game/core/PreferenceManager.h"
 #include "game/services/AdmobAdsManager.h"
@@ -13,18 +15,14 @@ PH_DEFINE_COMPONENT(AdsManager) {
 }
 
 void AdsManager::Awake() {
-    AdsManager* live = Instance.get();
-    if (live && live != this) {
+    if (!ClaimServiceInstance(*this, Instance)) {
         duplicate_ = true;
-        ph::Destroy(&gameObject());
         return;
     }
-    Instance = this;
-    ph::DontDestroyOnLoad(&gameObject());
 }
 
 void AdsManager::OnDestroy() {
-    if (!duplicate_ && Instance.get() == this) Instance.reset();
+    ReleaseServiceInstance(*this, Instance);
 }
 
 bool AdsManager::ShowRewardedVideo(RewardType reward) {

@@ -1,6 +1,8 @@
 // The reminder's scheduling and the simple notification wrappers.
 #include "game/services/MobileNotificationManager.h"
 
+#include "game/core/GameHelpers.h"
+
 #include <limits>
 
 #include "engine/core/AppInfo.h"
@@ -17,18 +19,14 @@ PH_DEFINE_COMPONENT(MobileNotificationManager) {
 }
 
 void MobileNotificationManager::Awake() {
-    MobileNotificationManager* live = Instance.get();
-    if (live && live != this) {
+    if (!ClaimServiceInstance(*this, Instance)) {
         duplicate_ = true;
-        ph::Destroy(&gameObject());
         return;
     }
-    Instance = this;
-    ph::DontDestroyOnLoad(&gameObject());
 }
 
 void MobileNotificationManager::OnDestroy() {
-    if (!duplicate_ && Instance.get() == this) Instance.reset();
+    ReleaseServiceInstance(*this, Instance);
 }
 
 void MobileNotificationManager::SetDefaultNotification() {

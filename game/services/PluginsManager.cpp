@@ -1,6 +1,8 @@
 // The services' start-up order.
 #include "game/services/PluginsManager.h"
 
+#include "game/core/GameHelpers.h"
+
 #include "engine/core/Log.h"
 #include "game/services/AdmobAdsManager.h"
 #include "game/services/MobileNotificationManager.h"
@@ -13,18 +15,14 @@ PH_DEFINE_COMPONENT(PluginsManager) {
 }
 
 void PluginsManager::Awake() {
-    PluginsManager* live = Instance.get();
-    if (live && live != this) {
+    if (!ClaimServiceInstance(*this, Instance)) {
         duplicate_ = true;
-        ph::Destroy(&gameObject());
         return;
     }
-    Instance = this;
-    ph::DontDestroyOnLoad(&gameObject());
 }
 
 void PluginsManager::OnDestroy() {
-    if (!duplicate_ && Instance.get() == this) Instance.reset();
+    ReleaseServiceInstance(*this, Instance);
 }
 
 void PluginsManager::Start() {

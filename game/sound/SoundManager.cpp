@@ -1,5 +1,7 @@
 #include "game/sound/SoundManager.h"
 
+#include "game/core/GameHelpers.h"
+
 #include <algorithm>
 #include <array>
 
@@ -74,14 +76,10 @@ PH_DEFINE_COMPONENT(SoundManager) {
 // ---------------------------------------------------------------- lifecycle
 
 void SoundManager::Awake() {
-    SoundManager* live = Instance.get();
-    if (live && live != this) {
+    if (!ClaimServiceInstance(*this, Instance)) {
         duplicate_ = true;
-        ph::Destroy(&gameObject());
         return;
     }
-    Instance = this;
-    ph::DontDestroyOnLoad(&gameObject());
 
     // The table's rows, from the three parallel lists.
     if (clipNames.size() != clipFiles.size() || clipNames.size() != clipTypes.size())
@@ -113,7 +111,7 @@ void SoundManager::OnDisable() {
 }
 
 void SoundManager::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    ReleaseServiceInstance(*this, Instance);
 }
 
 void SoundManager::Start() {
