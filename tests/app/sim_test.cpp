@@ -131,6 +131,27 @@ TEST_F(Sim, DumpStateHasPrefsSceneAndObjects) {
     EXPECT_EQ(state["objects"]["Fan"]["position"], nlohmann::json::array({3.0, 1.0, 0.0}));
 }
 
+// The object dump names what a reference leads to by its path, so two content folders that build
+// the same world dump the same text; the class dump gives each field's default.
+TEST_F(Sim, DumpsObjectFieldsWithReferencesAsPathsAndClassDefaults) {
+    SimRun r = run("--dump-objects -");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto objects = nlohmann::json::parse(r.out)["objects"];
+    const auto& lamp = objects["Lamp"];
+    ASSERT_EQ(lamp["components"].size(), 1u);
+    EXPECT_EQ(lamp["components"][0]["type"], "Blinker");
+    EXPECT_EQ(lamp["components"][0]["fields"]["target"], "Lamp/Bulb");
+    EXPECT_EQ(lamp["position"], nlohmann::json::array({0.0, 2.0, 0.0}));
+
+    SimRun c = run("--dump-classes -");
+    ASSERT_EQ(c.code, 0) << c.err;
+    const auto classes = nlohmann::json::parse(c.out);
+    const auto& volume = classes["AudioSource"]["fields"]["volume"];
+    EXPECT_EQ(volume["kind"], "float");
+    EXPECT_EQ(volume["default"], 1.0);
+    EXPECT_EQ(classes["Item"]["fields"]["itemType"]["enumNames"][4], "Bowl");
+}
+
 struct BadArgs {
     const char* name;
     std::string args;
