@@ -124,8 +124,13 @@ void HUD::Stunned() {
     }
     ph::GameObject* adult = neighbor.get();
     ph::GameObject* child = player.get();
-    if (!adult || !child) {
-        ph::Log::Warning("HUD: the stun needs its adult and the player");
+    if (!child) {
+        ph::Log::Warning("HUD: the stun needs the player");
+        return;
+    }
+    if (!adult || !adult->activeInHierarchy()) {
+        // A level without the hunting adult (she is switched off) keeps its charges.
+        refusePowerUp("stun", "no adult");
         return;
     }
     if (ph::Distance(adult->transform().position(), child->transform().position()) >= kStunRange) {

@@ -49,6 +49,7 @@ struct StunCase {
     int stored;  // -1: nothing stored yet (the default, 2, applies)
     float distance;
     bool stealthFirst;
+    bool momOff;  // the level has switched the hunting adult off
     bool stuns;
     int storedAfter;  // -99: still nothing stored
 };
@@ -60,6 +61,7 @@ TEST_P(Stun, NeedsACloseAdultAChargeAndNoPowerUpRunning) {
     if (c.stored >= 0) w.store().SetInt("STUNCOUNTER", c.stored);
     build(c.distance);
     if (c.stealthFirst) hud().Invisible();
+    if (c.momOff) find("Mom")->SetActive(false);
     hud().Stunned();
     EXPECT_EQ(hud().isStunned, c.stuns);
     EXPECT_EQ(find("Mom")->GetComponent<NeighbourController>()->stunned, c.stuns);
@@ -69,13 +71,14 @@ TEST_P(Stun, NeedsACloseAdultAChargeAndNoPowerUpRunning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Stun,
-    ::testing::Values(StunCase{"AFreshStoreStunsAndKeepsOne", -1, 3, false, true, 1},
-                      StunCase{"AtNinePointNineMetresItStuns", 2, 9.9f, false, true, 1},
-                      StunCase{"AtTenMetresExactlyNothing", 2, 10, false, false, 2},
-                      StunCase{"FartherNothing", 2, 14, false, false, 2},
-                      StunCase{"TheLastChargeGoesToZero", 1, 3, false, true, 0},
-                      StunCase{"NoChargeNothingAndNeverBelowZero", 0, 3, false, false, 0},
-                      StunCase{"DuringStealthNothing", 2, 3, true, false, 2}),
+    ::testing::Values(StunCase{"AFreshStoreStunsAndKeepsOne", -1, 3, false, false, true, 1},
+                      StunCase{"AtNinePointNineMetresItStuns", 2, 9.9f, false, false, true, 1},
+                      StunCase{"AtTenMetresExactlyNothing", 2, 10, false, false, false, 2},
+                      StunCase{"FartherNothing", 2, 14, false, false, false, 2},
+                      StunCase{"TheLastChargeGoesToZero", 1, 3, false, false, true, 0},
+                      StunCase{"NoChargeNothingAndNeverBelowZero", 0, 3, false, false, false, 0},
+                      StunCase{"DuringStealthNothing", 2, 3, true, false, false, 2},
+                      StunCase{"MomSwitchedOffNothing", 2, 3, false, true, false, 2}),
     gametest::CaseName());
 
 TEST_F(PowerUps, ASecondStunWhileOneRunsSpendsNothing) {
