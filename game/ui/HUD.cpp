@@ -1,4 +1,5 @@
 // The gameplay overlay: outcome, controls, tutorial screens, door and pick buttons, collection.
+// The power-ups and the rewarded offers are in HudPowerUps.cpp.
 #include "game/ui/HUD.h"
 #include "game/core/GameHelpers.h"
 
@@ -10,6 +11,8 @@
 #include "engine/ui/Application.h"
 #include "engine/ui/Graphics.h"
 #include "game/characters/DoorManual.h"
+#include "game/characters/NeighbourController.h"
+#include "game/characters/OpenDoorByKey.h"
 #include "game/core/Constant.h"
 #include "game/core/GameParts.h"
 #include "game/core/PreferenceManager.h"
@@ -62,6 +65,18 @@ PH_DEFINE_COMPONENT(HUD) {
         .field("hudCanvas", &HUD::hudCanvas)
         .field("beeper", &HUD::beeper)
         .field("storePageUrl", &HUD::storePageUrl)
+        .field("rewardedPanel", &HUD::rewardedPanel)
+        .field("defaultViewRewardedPanel", &HUD::defaultViewRewardedPanel)
+        .field("AdnotLoadedViewRewardedPanel", &HUD::AdnotLoadedViewRewardedPanel)
+        .field("congratulationText", &HUD::congratulationText)
+        .field("stunTextCounter", &HUD::stunTextCounter)
+        .field("keyUnlockBtn", &HUD::keyUnlockBtn)
+        .field("player", &HUD::player)
+        .field("neighbor", &HUD::neighbor)
+        .field("neighborCtrl", &HUD::neighborCtrl)
+        .field("neighborAnim", &HUD::neighborAnim)
+        .field("isInvisible", &HUD::isInvisible)
+        .field("isStunned", &HUD::isStunned)
         .method("ShowLevelWin", &HUD::ShowLevelWin)
         .method("LevelFailed", &HUD::LevelFailed)
         .method("HideLevelComplete", &HUD::HideLevelComplete)
@@ -113,6 +128,20 @@ PH_DEFINE_COMPONENT(HUD) {
         .method("ShowDoorlockPopUp", &HUD::ShowDoorlockPopUp)
         .method("HideDoorlockrPopUp", &HUD::HideDoorlockrPopUp)
         .method("HideDoorUnlockrPopUp", &HUD::HideDoorUnlockrPopUp)
+        .method("Invisible", &HUD::Invisible)
+        .method("Appear", &HUD::Appear)
+        .method("Stunned", &HUD::Stunned)
+        .method("StartMovement", &HUD::StartMovement)
+        .method("Distract", &HUD::Distract)
+        .method("InvisibleRewardedVideo", &HUD::InvisibleRewardedVideo)
+        .method("StunRewardedVideo", &HUD::StunRewardedVideo)
+        .method("ShowRewardedPanel", &HUD::ShowRewardedPanel)
+        .method("HideRewardedPanel", &HUD::HideRewardedPanel)
+        .method("ShowRewardedVideoEvent", &HUD::ShowRewardedVideoEvent)
+        .method("RewardUser", &HUD::RewardUser)
+        .method("GameOverReward", &HUD::GameOverReward)
+        .method("UnlockDoorThroughKey", &HUD::UnlockDoorThroughKey)
+        .method("UnlockDoorThroughRAd", &HUD::UnlockDoorThroughRAd)
         .method("showLevelFailPopup", &HUD::showLevelFailPopup)
         .method("HideStartSplash", &HUD::HideStartSplash);
 }
@@ -133,8 +162,8 @@ CameraFollowExample* HUD::playerCam() const {
 }
 
 Controller3DExample* HUD::mover() const {
-    ph::GameObject* player = gameObject().world().FindWithTag(Constant::TAG::PLAYER);
-    return player ? player->GetComponent<Controller3DExample>() : nullptr;
+    ph::GameObject* child = gameObject().world().FindWithTag(Constant::TAG::PLAYER);
+    return child ? child->GetComponent<Controller3DExample>() : nullptr;
 }
 
 void HUD::setMoverSpeed(float speed) {
@@ -161,6 +190,7 @@ void HUD::Start() {
     isLevelCompleted_ = false;
     Constant::LevelWinFailDone = false;
     resetTries_ = 0;
+    showStunCount(PreferenceManager::GetStunCounter());
     StartCoroutine("JoystickReset", JoystickReset());
     // The splash covers the level's first moments while it is built and placed.
     Invoke("HideStartSplash", 1.0f);

@@ -1,6 +1,7 @@
 // The gameplay overlay's switchboard: it decides a level's outcome (win or fail, each once),
 // takes the controls away, reports the outcome, opens the result screens, and shows and hides
-// the joystick, the buttons, the door and pick buttons and the tutorial screens.
+// the joystick, the buttons, the door and pick buttons and the tutorial screens; and the power-ups
+// (stealth, stun, distraction) with their rewarded offers and the key-door offer.
 #pragma once
 
 #include <string>
@@ -8,9 +9,14 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/script/CallbackList.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
+#include "game/services/RewardType.h"
 
 class DoorManual;
+class OpenDoorByKey;
+class NeighbourController;
 class Controller3DExample;
 class CameraFollowExample;
 
@@ -62,12 +68,35 @@ class HUD : public ph::Behaviour {
     ph::Ref<ph::GameObject> beeper;
     std::string storePageUrl;  // the rating button's store page
 
+    // ---- power-ups and rewarded offers (HudPowerUps.cpp) ----
+    ph::Ref<ph::GameObject> rewardedPanel;
+    ph::Ref<ph::GameObject> defaultViewRewardedPanel;      // the offer, when an ad is ready
+    ph::Ref<ph::GameObject> AdnotLoadedViewRewardedPanel;  // when none is ready
+    ph::Ref<ph::GameObject> congratulationText;            // carries the message Text
+    ph::Ref<ph::Text> stunTextCounter;                     // the stun charges left
+    ph::Ref<ph::GameObject> keyUnlockBtn;  // its second child is the advertisement icon
+    ph::Ref<ph::GameObject> player;        // the stun measures its distance from him
+    ph::Ref<ph::GameObject> neighbor;      // the hunting adult's AlertComponent object
+    ph::Ref<NeighbourController> neighborCtrl;
+    ph::Ref<ph::GameObject> neighborAnim;  // carries the hunting adult's Animator
+    // Kept by the HUD itself.
+    RewardType rewardedKey = RewardType::NONE;  // what the HUD's next rewarded ad pays for
+    ph::Ref<OpenDoorByKey> currDoorLock;        // the key door the player stands at
+    bool isInvisible = false;                   // stealth is running
+    bool isStunned = false;                     // a stun is running
+
+    static constexpr float kStealthSeconds = 10;  // s of stealth per press
+    static constexpr float kStunSeconds = 5;      // s the adult stays frozen
+    static constexpr float kStunRange = 10;       // m: the stun reaches only closer than this
+
     ph::GameObject* MomObj() const;
     ph::GameObject* DadObj() const;
     CameraFollowExample* playerCam() const;
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // ---- outcome ----
     void ShowLevelWin();
@@ -142,6 +171,29 @@ class HUD : public ph::Behaviour {
     void HideDoorlockrPopUp();
     void HideDoorUnlockrPopUp();
 
+    // ---- power-ups (HudPowerUps.cpp) ----
+    void Invisible();
+    void Appear();  // timed call: stealth ends
+    void Stunned();
+    void StartMovement();  // timed call: the stun ends
+    void Distract();
+    void InvisibleRewardedVideo();
+    void StunRewardedVideo();
+    void ShowRewardedPanel();
+    void HideRewardedPanel();
+    void ShowRewardedVideoEvent();
+    void RewardUser();
+    void GameOverReward();
+    void EnableUnlockKeyBtn(OpenDoorByKey* mKeyDoor, bool enableAdIcon);
+    void DisableUnlockKeyBtn(OpenDoorByKey* mKeyDoor);
+    void UnlockDoorThroughKey();
+    void UnlockDoorThroughRAd();
+    void OnRewardUserDoor(RewardType type);
+    static constexpr const char* kStunGunEarned =
+        "Congratulation!  You  have  successfully  earned  StunGun";
+    static constexpr const char* kStealthEarned =
+        "Congratulation!  You  have  successfully  earned  Stealth";
+
     // Timed call of the fail sequence: opens the level-fail screen.
     void showLevelFailPopup();
     // Timed call 1 s after the first frame: the start splash goes.
@@ -155,10 +207,15 @@ class HUD : public ph::Behaviour {
     ph::Routine JoystickReset();
     ph::Routine ShowHideButtonLater();
     ph::Routine CollectRoutine(ph::Ref<ph::GameObject> obj);
+    void tracePowerUp(const char* power, const char* state);
+    void refusePowerUp(const char* power, const char* reason);
+    void showStunCount(int count);
+    void restartMomPatrol(bool withoutWait);
 
     bool doorTutorial_ = false;
     bool isLevelCompleted_ = false;
     bool failed_ = false;  // the fail sequence has run once
     ph::Ref<DoorManual> currentDoor_;
     int resetTries_ = 0;
+    ph::CallbackToken rewardToken_{};
 };

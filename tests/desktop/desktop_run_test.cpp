@@ -618,7 +618,8 @@ TEST_P(DesktopResultScreen, HidesTheTutorialsBehindItsCard) {
 INSTANTIATE_TEST_SUITE_P(
     Gameplay, DesktopResultScreen,
     ::testing::Values(
-        ResultScreenCase{"level1_failed.json", "LevelFailCard", {"Reason", "homeBtn", "retryBtn"}},
+        ResultScreenCase{
+            "level1_failed.json", "LevelFailCard", {"Reason", "homeBtn", "retryBtn", "giftBtn"}},
         ResultScreenCase{"level1_won.json", "LevelWinCard", {"homeBtn", "retryBtn", "nextBtn"}},
         ResultScreenCase{"level1_paused.json",
                          "PauseCard",
