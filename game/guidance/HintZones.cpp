@@ -9,7 +9,8 @@
 
 PH_DEFINE_COMPONENT(TriggerHint) {
     c.field("messageKey", &TriggerHint::messageKey)
-        .field("requiredItem", &TriggerHint::requiredItem)
+        .enumField("requiredItem", &TriggerHint::requiredItem,
+                   Vellum::InventorySystem::ItemTypeNames())
         .field("isHintShown", &TriggerHint::isHintShown);
 }
 
