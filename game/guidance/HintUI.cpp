@@ -185,8 +185,10 @@ void HintUI::OnRewardUser(RewardType type) {
 }
 
 void HintUI::ShowHintPanel() {
-    // A level without hints has nothing to open: the controls the hint button took come back.
-    if (levelHints.empty() && (!defaultHintText || defaultHintText->text.empty())) {
+    // A level without hints has nothing to open, nor has a hidden hint bar: the controls the
+    // hint button took come back.
+    const bool none = levelHints.empty() && (!defaultHintText || defaultHintText->text.empty());
+    if (none || !gameObject().activeInHierarchy()) {
         OnClickCloseHintUI();
         return;
     }

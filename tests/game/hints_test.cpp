@@ -201,6 +201,16 @@ TEST_F(Hints, ALevelOutsideTheDataOpensNoPanelAndGivesTheSticksBack) {
     EXPECT_TRUE(active("HUD/touchPad_Obj"));
 }
 
+TEST_F(Hints, AHiddenHintBarOpensNoPanelAndGivesTheSticksBack) {
+    start(2);
+    at("HintMod/hintPanel")->SetActive(false);
+    find("joyStick")->SetActive(false);
+    find("HintMod")->SetActive(false);  // as the HUD leaves it under the map tutorial
+    panel().ShowHintPanel();
+    EXPECT_FALSE(active("HintMod/hintPanel"));
+    EXPECT_TRUE(active("HUD/joyStick"));
+}
+
 struct RewardCase {
     const char* name;
     RewardType type;
