@@ -13,7 +13,7 @@ class Constant {
     static int
         ReplayLevel;  // level to build at the next gameplay load instead of the stored one; 0: none
     static bool LevelWinFailDone;  // the current level has been won or failed
-    static int HintCount;          // index of the last hint revealed in this level; -1: none
+    static int HintCount;          // hints revealed in this attempt; -1 until the default one shows
     static int Count;              // assistant start counter
     static int levelValue;         // working copy of the level-locking index
     static int playIteration;      // plays counted at start-up; nothing reads it

@@ -520,27 +520,27 @@ TEST_F(DesktopRun, Level1WalkShowsTheHudWhereTheUiModelPutsItAndAMovingView) {
 
 // Level 2 played from the keyboard, every key going through SDL's queue as a real one does: W
 // walks up the hall, L turns to the kitchen door, E opens it (the interaction button), H presses
-// the hint button, and Shift held for a second holds the run button as a finger does: the sprint
-// starts (its running sound, the camera rig's Sprint state), the run tutorial goes, and the
-// sprint stops when Shift is let go.
+// the hint button (after the run: its panel is modal), and Shift held for a second holds the run
+// button as a finger does: the sprint starts (its running sound, the camera rig's Sprint state),
+// the run tutorial goes, and the sprint stops when Shift is let go.
 TEST_F(DesktopRun, KeysPressTheHudButtonsAndTheRunKeyHoldsTheRunButtonLikeAFinger) {
     const Shot s = shot("--content '" PH_SOURCE_CONTENT_DIR "' --level 1:2", 7.0,
                         "--key W,1,2.7 --key L,3.7,0.9 --key W,4.6,0.4 --key E,5.1,0.1 "
-                        "--key H,5.3,0.1 --key 'Left Shift,5.5,1'");
+                        "--key 'Left Shift,5.3,1' --key H,6.5,0.1");
     const auto at = [&](std::initializer_list<std::string_view> pieces) {
         return FirstAt(s.trace, pieces);
     };
     constexpr double kFrame = 1.0 / 60;
     EXPECT_NEAR(at({R"("kind":"button","object":"interactButton")"}), 5.1, kFrame) << s.trace;
     EXPECT_NEAR(at({R"("kind":"door","door":"KitchenDoor","action":"open")"}), 5.1, kFrame);
-    EXPECT_NEAR(at({R"("kind":"button","object":"hintButton")"}), 5.3, kFrame);
-
-    EXPECT_NEAR(at({R"("kind":"pointer","object":"RunButton")", R"("state":"down")"}), 5.5, kFrame);
-    EXPECT_NEAR(at({R"("object":"RunTutorial","active":false)"}), 5.5, kFrame);
-    EXPECT_NEAR(at({R"("object":"RunButton","clip":"Running","action":"play")"}), 5.5, kFrame);
-    EXPECT_NEAR(at({R"("kind":"anim","object":"CameraRig","state":"Sprint")"}), 5.5, 2 * kFrame);
-    EXPECT_NEAR(at({R"("kind":"pointer","object":"RunButton")", R"("state":"up")"}), 6.5, kFrame);
-    EXPECT_NEAR(at({R"("object":"RunButton","clip":"Running","action":"stop")"}), 6.5, kFrame);
+    EXPECT_NEAR(at({R"("kind":"pointer","object":"RunButton")", R"("state":"down")"}), 5.3, kFrame);
+    EXPECT_NEAR(at({R"("object":"RunTutorial","active":false)"}), 5.3, kFrame);
+    EXPECT_NEAR(at({R"("object":"RunButton","clip":"Running","action":"play")"}), 5.3, kFrame);
+    EXPECT_NEAR(at({R"("kind":"anim","object":"CameraRig","state":"Sprint")"}), 5.3, 2 * kFrame);
+    EXPECT_NEAR(at({R"("kind":"pointer","object":"RunButton")", R"("state":"up")"}), 6.3, kFrame);
+    EXPECT_NEAR(at({R"("object":"RunButton","clip":"Running","action":"stop")"}), 6.3, kFrame);
+    EXPECT_NEAR(at({R"("kind":"button","object":"hintButton")"}), 6.5, kFrame);
+    EXPECT_NEAR(at({R"("object":"hintPanel","active":true)"}), 6.5, kFrame);
     EXPECT_EQ(Occurrences(s.trace, R"("object":"RunButton","clip":"Running","action":"play")"), 1u);
     EXPECT_EQ(Occurrences(s.trace, R"("kind":"progression","service":"game","status":"fail")"), 0u)
         << "nobody caught the child on the way";
