@@ -186,6 +186,15 @@ void DeviceInput::handle(const SDL_Event& e, bool live) {
                 lookDragY_ += static_cast<float>(e.motion.yrel);
             }
             return;
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            ph::UI::Wheel(*world_, static_cast<float>(mx), static_cast<float>(my),
+                          flip * static_cast<float>(e.wheel.x),
+                          flip * static_cast<float>(e.wheel.y));
+            return;
+        }
         // The UI model has one pointer: the first finger down owns it until it lifts.
         case SDL_FINGERDOWN:
             if (finger_) return;

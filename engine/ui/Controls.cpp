@@ -138,6 +138,7 @@ void Slider::OnDrag(const PointerEventData& event) {
 
 PH_DEFINE_COMPONENT(PagingView) {
     c.field("currentPage", &PagingView::currentPage)
+        .field("slideWidth", &PagingView::slideWidth)
         .method("NextPage", &PagingView::NextPage)
         .method("PreviousPage", &PagingView::PreviousPage);
 }
@@ -147,6 +148,12 @@ int PagingView::pageCount() const {
 }
 
 void PagingView::show(int index) {
+    if (slideWidth > 0) {
+        Vec3 at = transform().localPosition();
+        at.x = -static_cast<float>(index) * slideWidth;
+        transform().setLocalPosition(at);
+        return;
+    }
     const std::vector<Transform*> pages = transform().children();  // SetActive may re-parent
     for (size_t i = 0; i < pages.size(); ++i)
         pages[i]->gameObject().SetActive(static_cast<int>(i) == index);
@@ -155,6 +162,10 @@ void PagingView::show(int index) {
 void PagingView::Awake() {
     const int count = pageCount();
     if (count == 0) return;
+    if (slideWidth > 0) {  // a strip starts on the page where it stands
+        followPosition();
+        return;
+    }
     if (currentPage < 0 || currentPage >= count) {
         Log::Warning("PagingView '" + gameObject().path() + "': start page " +
                      std::to_string(currentPage) + " is not one of its " + std::to_string(count) +
@@ -164,7 +175,15 @@ void PagingView::Awake() {
     show(currentPage);
 }
 
+void PagingView::followPosition() {
+    const int count = pageCount();
+    if (slideWidth <= 0 || count == 0) return;
+    const float page = std::round(-transform().localPosition().x / slideWidth);
+    currentPage = std::clamp(static_cast<int>(page), 0, count - 1);
+}
+
 void PagingView::goToPage(int index) {
+    followPosition();
     const int count = pageCount();
     if (index < 0 || index >= count) {
         Log::Warning("PagingView '" + gameObject().path() + "': no page " + std::to_string(index) +
@@ -191,10 +210,12 @@ void PagingView::goToPage(std::string_view pageName) {
 }
 
 void PagingView::next() {
+    followPosition();
     if (currentPage + 1 < pageCount()) goToPage(currentPage + 1);
 }
 
 void PagingView::previous() {
+    followPosition();
     if (currentPage > 0) goToPage(currentPage - 1);
 }
 

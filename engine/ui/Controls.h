@@ -65,11 +65,15 @@ class Slider : public Behaviour, public PointerHandler {
 };
 
 // Pages are the children of its object, in order; only the current page is active. Moving past
-// either end stays on the last/first page.
+// either end stays on the last/first page. With a slideWidth the pages lie side by side, all
+// active, and the view moves its own object to local x = -currentPage * slideWidth (a strip
+// scrolled a page at a time); its current page follows that position (the start page too), so code
+// that puts the strip back at a saved x also puts the view back on that page.
 class PagingView : public Behaviour {
     PH_COMPONENT(PagingView, Behaviour)
   public:
-    int currentPage = 0;  // index of the page shown (the start page in data)
+    int currentPage = 0;   // index of the page shown (the start page in data)
+    float slideWidth = 0;  // px between pages laid side by side; 0: one page shown at a time
     CallbackList<int> onPageChanged;
 
     int pageCount() const;
@@ -86,6 +90,7 @@ class PagingView : public Behaviour {
 
   private:
     void show(int index);
+    void followPosition();  // a sliding view: currentPage from where its object stands
 };
 
 }  // namespace ph

@@ -29,4 +29,14 @@ class PointerHandler {
     virtual void OnEndDrag(const PointerEventData& /*event*/) {}
 };
 
+// Implemented by a component that wants the mouse wheel (a scrolled strip). A wheel turn goes to
+// the first object, from the element under the pointer up through its parents, that holds an
+// enabled scroll handler, also past buttons. The event's deltaX/deltaY are the wheel's steps
+// (positive: right / away from the user), x and y where the pointer is.
+class ScrollHandler {
+  public:
+    virtual ~ScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& event) = 0;
+};
+
 }  // namespace ph

@@ -105,6 +105,19 @@ GameObject* PointerTarget(GameObject& hit) {
     return nullptr;
 }
 
+// Where a drag that began on `from` goes: `from` itself when it holds an enabled pointer
+// handler, else the nearest parent that does (a drag that starts on a button of a scrolled
+// strip moves the strip).
+GameObject* DragTarget(GameObject* from) {
+    for (GameObject* g = from; g;) {
+        for (const auto& comp : g->components())
+            if (comp->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(comp.get())) return g;
+        Transform* p = g->transform().parent();
+        g = p ? &p->gameObject() : nullptr;
+    }
+    return from;
+}
+
 template <class F>
 void Dispatch(GameObject* target, F&& f) {
     if (!target) return;
@@ -365,6 +378,24 @@ bool UiSystem::pointerDown(float x, float y, int id) {
     return true;
 }
 
+bool UiSystem::wheel(float x, float y, float stepsX, float stepsY) {
+    UiLayout now;
+    layOut(now);
+    Graphic* hit = HitIn(now, x, y);
+    for (GameObject* g = hit ? &hit->gameObject() : nullptr; g;) {
+        for (const auto& comp : g->components()) {
+            if (!comp->isActiveAndEnabled()) continue;
+            if (auto* handler = dynamic_cast<ScrollHandler*>(comp.get())) {
+                handler->OnScroll(PointerEventData{x, y, x, y, stepsX, stepsY});
+                return true;
+            }
+        }
+        Transform* p = g->transform().parent();
+        g = p ? &p->gameObject() : nullptr;
+    }
+    return false;
+}
+
 bool UiSystem::pointerMove(float x, float y, int id) {
     PointerState& p = pointer(id);
     if (!p.down) return false;
@@ -374,9 +405,14 @@ bool UiSystem::pointerMove(float x, float y, int id) {
     const Ref<GameObject> target = p.target;
     if (!p.dragging && std::hypot(x - p.pressX, y - p.pressY) >= PointerHandler::kDragThreshold) {
         p.dragging = true;
-        Dispatch(target.get(), [&](PointerHandler& h) { h.OnBeginDrag(e); });
+        p.dragTarget = DragTarget(target.get());
+        const Ref<GameObject> drag = p.dragTarget;
+        Dispatch(drag.get(), [&](PointerHandler& h) { h.OnBeginDrag(e); });
     }
-    if (pointer(id).dragging) Dispatch(target.get(), [&](PointerHandler& h) { h.OnDrag(e); });
+    if (pointer(id).dragging) {
+        const Ref<GameObject> drag = pointer(id).dragTarget;
+        Dispatch(drag.get(), [&](PointerHandler& h) { h.OnDrag(e); });
+    }
     return true;
 }
 
@@ -396,7 +432,7 @@ bool UiSystem::pointerUp(float x, float y, int id) {
             .str("state", "up");
     Dispatch(target, [&](PointerHandler& h) { h.OnPointerUp(e); });
     if (was.dragging) {
-        Dispatch(target, [&](PointerHandler& h) { h.OnEndDrag(e); });
+        Dispatch(was.dragTarget.get(), [&](PointerHandler& h) { h.OnEndDrag(e); });
     } else if (target) {
         Graphic* hit = hitTest(x, y);
         if (hit && PointerTarget(hit->gameObject()) == target) {
@@ -497,6 +533,9 @@ bool UI::PointerMove(World& world, float x, float y, int pointer) {
 }
 bool UI::PointerUp(World& world, float x, float y, int pointer) {
     return System(world).pointerUp(x, y, pointer);
+}
+bool UI::Wheel(World& world, float x, float y, float stepsX, float stepsY) {
+    return System(world).wheel(x, y, stepsX, stepsY);
 }
 
 bool UI::ScreenRect(World& world, std::string_view objectName, Rect& out) {

@@ -95,6 +95,7 @@ class UiSystem final : public WorldSubsystem {
     bool pointerUp(float x, float y, int pointer = 0);
     // Lifts a pointer where it last was; false when it is not down.
     bool pointerRelease(int pointer);
+    bool wheel(float x, float y, float stepsX, float stepsY);
 
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
@@ -123,7 +124,8 @@ class UiSystem final : public WorldSubsystem {
         int id = 0;
         bool down = false;
         bool dragging = false;
-        Ref<GameObject> target;  // the object that takes this press's events
+        Ref<GameObject> target;      // the object that takes this press's events
+        Ref<GameObject> dragTarget;  // and its drag's: the nearest with a pointer handler
         float pressX = 0, pressY = 0, lastX = 0, lastY = 0;
     };
     PointerState& pointer(int id);
@@ -146,6 +148,8 @@ struct UI {
     static bool PointerDown(World& world, float x, float y, int pointer = 0);
     static bool PointerMove(World& world, float x, float y, int pointer = 0);
     static bool PointerUp(World& world, float x, float y, int pointer = 0);
+    // A mouse-wheel turn at (x, y), in steps (see ScrollHandler); true when a handler took it.
+    static bool Wheel(World& world, float x, float y, float stepsX, float stepsY);
     // Puts a pointer down on the middle of the active element of that name and keeps it there
     // until Release (a finger held on the run button: the scenario step "hold_button", a held
     // key). False, with `error` set, when there is no such element or the press there reaches

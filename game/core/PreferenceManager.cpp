@@ -108,6 +108,10 @@ void PreferenceManager::setGroundedTime(ph::DateTime value) {
     Store().SetString("GroundedTime", ph::FormatGeneral(value, ph::AppInfo::culture));
 }
 
+bool PreferenceManager::hasGroundedTime() {
+    return Store().HasKey("GroundedTime");
+}
+
 ph::DateTime PreferenceManager::getGroundedTime() {
     ph::DateTime now = game::Now();
     // Now, written and read back through the general form: whole seconds, as stored values are.

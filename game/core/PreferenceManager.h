@@ -46,4 +46,5 @@ class PreferenceManager {
     // Missing: now, through the same text form (whole seconds). Unreadable text (the device's
     // culture changed, say) also reads as now, so the grounding is over, with a logged warning.
     static ph::DateTime getGroundedTime();
+    static bool hasGroundedTime();  // a grounded time has been stored
 };

@@ -61,7 +61,7 @@ TEST_F(Sim, SameSeedAndOptionsGiveByteIdenticalTraces) {
 }
 
 TEST_F(Sim, TheDemoTraceShowsRoutinesTimedCallsStoreWritesAndASceneLoad) {
-    SimRun r = run("--seconds 4 --trace -");
+    SimRun r = run("--scene Demo --seconds 4 --trace -");
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* want : {R"("kind":"scene","name":"Demo")", R"("text":"Blink 4 of 4")",
                              R"("kind":"pref","op":"int","key":"DemoVisits","value":1)",
@@ -71,7 +71,8 @@ TEST_F(Sim, TheDemoTraceShowsRoutinesTimedCallsStoreWritesAndASceneLoad) {
 }
 
 TEST_F(Sim, TheDataFolderKeepsTheStoreBetweenRuns) {
-    std::string args = "--data-dir " + (dir_ / "data").string() + " --seconds 0.1 --dump-state -";
+    std::string args =
+        "--scene Demo --data-dir " + (dir_ / "data").string() + " --seconds 0.1 --dump-state -";
     SimRun first = run(args), second = run(args);
     ASSERT_EQ(first.code, 0) << first.err;
     ASSERT_EQ(second.code, 0) << second.err;
@@ -94,7 +95,7 @@ TEST_F(Sim, ACorruptStoreIsReportedAndSetAsideNotEmptied) {
 // stored settings, and since the progress it made cannot be saved it does not report success.
 TEST_F(Sim, ARunWhoseSettingsCannotBeSavedExitsWithThree) {
     const fs::path data = dir_ / "data";
-    SimRun first = run("--data-dir " + data.string() + " --seconds 0.1");
+    SimRun first = run("--scene Demo --data-dir " + data.string() + " --seconds 0.1");
     ASSERT_EQ(first.code, 0) << first.err;
     // Root may write anywhere: the second run goes as the unprivileged user.
     const bool root = geteuid() == 0;
@@ -107,7 +108,7 @@ TEST_F(Sim, ARunWhoseSettingsCannotBeSavedExitsWithThree) {
     const std::string cmd = std::string(root ? "setpriv --reuid=nobody --regid=nogroup "
                                                "--clear-groups "
                                              : "") +
-                            PH_SIM_PATH + " --data-dir " + data.string() +
+                            PH_SIM_PATH + " --scene Demo --data-dir " + data.string() +
                             " --seconds 0.1 --dump-state - >" + (dir_ / "out").string() + " 2>" +
                             (dir_ / "err").string();
     const int status = std::system(cmd.c_str());
@@ -120,7 +121,8 @@ TEST_F(Sim, ARunWhoseSettingsCannotBeSavedExitsWithThree) {
 }
 
 TEST_F(Sim, DumpStateHasPrefsSceneAndObjects) {
-    SimRun r = run("--seconds 1 --dump-state - --pref A=float:0.5 --pref B=str:x --pref C=4");
+    SimRun r =
+        run("--scene Demo --seconds 1 --dump-state - --pref A=float:0.5 --pref B=str:x --pref C=4");
     ASSERT_EQ(r.code, 0) << r.err;
     auto state = nlohmann::json::parse(r.out);
     EXPECT_EQ(state["scene"], "Demo");
@@ -134,7 +136,7 @@ TEST_F(Sim, DumpStateHasPrefsSceneAndObjects) {
 // The object dump names what a reference leads to by its path, so two content folders that build
 // the same world dump the same text; the class dump gives each field's default.
 TEST_F(Sim, DumpsObjectFieldsWithReferencesAsPathsAndClassDefaults) {
-    SimRun r = run("--dump-objects -");
+    SimRun r = run("--scene Demo --dump-objects -");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto objects = nlohmann::json::parse(r.out)["objects"];
     const auto& lamp = objects["Lamp"];

@@ -689,5 +689,37 @@ TEST_F(DesktopRun, Level1WonClickedThroughToLevel2) {
     EXPECT_EQ(CountNear(s.image, {100, 400, 1180, 700}, 24, 32, 72, 12), 0);
 }
 
+// Started as a player starts it, with no scene or level: the splash goes on to the menu, the
+// person clicks play and then level 1's tile, and the gameplay scene comes up with level 1.
+TEST_F(DesktopRun, WithNoArgumentsTheSplashLeadsToTheMenuWhoseFirstTileStartsLevel1) {
+    ph::Rect play, tile;
+    ASSERT_TRUE(ShippedElementRect("Menu", "Play", 1280, 720, play));
+    ASSERT_TRUE(ShippedElementRect("Menu", "Level1", 1280, 720, tile));
+    const auto at = [](const ph::Rect& r, double t) {
+        return " --click " + std::to_string(static_cast<int>(r.centerX())) + "," +
+               std::to_string(static_cast<int>(r.centerY())) + "," + std::to_string(t);
+    };
+    const Shot s =
+        shot("--content '" PH_SOURCE_CONTENT_DIR "'", 3.0, at(play, 0.5) + at(tile, 1.0));
+    const auto where = [&](std::string_view piece) {
+        const size_t found = s.trace.find(piece);
+        return found == std::string::npos ? -1L : static_cast<long>(found);
+    };
+    const long splash = where(R"("kind":"scene","name":"Splash")");
+    const long menu = where(R"("kind":"scene","name":"Menu")");
+    const long played = where(R"("kind":"button","object":"Play")");
+    const long tapped = where(R"("kind":"button","object":"Level1")");
+    const long gameplay = where(R"("kind":"scene","name":"GamePlay")");
+    const long level1 = where(R"("kind":"level","episode":1,"level":1,"template":"Level_E1_1")");
+    ASSERT_GE(splash, 0) << s.trace.substr(0, 400);
+    EXPECT_GT(menu, splash);
+    EXPECT_GT(played, menu);
+    EXPECT_GT(tapped, played);
+    EXPECT_GT(gameplay, tapped);
+    EXPECT_GT(level1, gameplay);
+    // The menu's blue backdrop has given way to the gameplay view.
+    EXPECT_LT(CountNear(s.image, {0, 0, 1280, 720}, 41, 56, 97, 6), 20000);
+}
+
 }  // namespace
 }  // namespace phdesk
