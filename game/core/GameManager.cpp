@@ -7,6 +7,7 @@
 #include "engine/services/Analytics.h"
 #include "game/core/Constant.h"
 #include "game/core/References.h"
+#include "game/guidance/Assistant.h"
 #include "game/player/Inventory.h"
 
 ph::Ref<GameManager> GameManager::Instance;
@@ -41,6 +42,14 @@ void GameManager::Awake() {
     ph::DontDestroyOnLoad(&gameObject());
     previousStateStack.clear();
     previousStateStack.reserve(10);
+}
+
+void GameManager::OnEnable() {
+    cinematicEndToken_ = Assistant::Active.add([this] { CinematicEnd(); }, this);
+}
+
+void GameManager::OnDisable() {
+    Assistant::Active.remove(cinematicEndToken_);
 }
 
 void GameManager::SetGameState(GameState state) {

@@ -49,6 +49,8 @@ class GameManager : public ph::Behaviour {
     GameState previousState() const { return previousState_; }
 
     void Awake() override;
+    void OnEnable() override;  // CinematicEnd listens to the assistant's Active
+    void OnDisable() override;
 
     void SetGameState(GameState state);
     // Returns to the state on top of the stack; does nothing on an empty stack.
@@ -68,4 +70,5 @@ class GameManager : public ph::Behaviour {
   private:
     GameState currentState_ = GameState::NONE;
     GameState previousState_ = GameState::NONE;
+    ph::CallbackToken cinematicEndToken_{};
 };

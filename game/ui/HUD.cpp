@@ -17,6 +17,7 @@
 #include "game/core/GameParts.h"
 #include "game/core/PreferenceManager.h"
 #include "game/core/References.h"
+#include "game/guidance/Assistant.h"
 #include "game/player/CameraFollowExample.h"
 #include "game/player/Controller3DExample.h"
 
@@ -433,7 +434,9 @@ void HUD::ShowTutorialPanel() {
 }
 
 void HUD::ShowAssistant() {
-    if (ph::GameObject* a = Assistant.get()) a->SendMessage("ShowAssistant");
+    // The panel's object is inactive once closed, so the component is called directly.
+    if (ph::GameObject* a = Assistant.get())
+        if (auto* assistant = a->GetComponent<::Assistant>()) assistant->ShowAssistant();
 }
 
 void HUD::EnableHideTutorialPanel() {
