@@ -4,6 +4,8 @@
 #include "engine/data/Content.h"
 #include "game/core/Constant.h"
 #include "game/core/GameManager.h"
+#include "game/core/References.h"
+#include "game/guidance/Assistant.h"
 
 namespace {
 
@@ -66,6 +68,31 @@ TEST(GameManagerNoListener, StateChangesWithNobodyListening) {
     auto* gm = w.CreateGameObject("GM")->AddComponent<GameManager>();
     gm->SetGameState(GameState::GAMEPLAY);
     EXPECT_EQ(gm->currentState(), GameState::GAMEPLAY);
+}
+
+TEST_F(GameManagerTest, TheAssistantClosingShowsTheControlsOnlyWhileEnabled) {
+    ASSERT_NE(gm_, nullptr);
+    ph::GameObject* holder = world_.CreateGameObject("Refs", nullptr, false);
+    auto* refs = holder->AddComponent<References>();
+    holder->SetActive(true);
+    References::Instance = refs;
+    ph::GameObject* panel = world_.CreateGameObject("gamePlayPanel", nullptr, false);
+    ph::GameObject* stick = world_.CreateGameObject("joyStick", nullptr, false);
+    ph::GameObject* bar = world_.CreateGameObject("hintBar", nullptr, false);
+    refs->gamePlayPanel = panel;
+    refs->joyStick = stick;
+    refs->hintBar = bar;
+
+    gm_->gameObject().SetActive(false);
+    Assistant::Active.raise();
+    EXPECT_FALSE(panel->activeSelf() || stick->activeSelf() || bar->activeSelf());
+
+    gm_->gameObject().SetActive(true);
+    Assistant::Active.raise();
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(stick->activeSelf());
+    EXPECT_TRUE(bar->activeSelf());
+    References::Instance = nullptr;
 }
 
 }  // namespace
