@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/UiElement.h"
 
 using namespace ph;
 
@@ -34,14 +35,7 @@ class StripProbe : public Behaviour, public PointerHandler, public ScrollHandler
 
 PH_DEFINE_COMPONENT(StripProbe) {}
 
-GameObject* Element(World& w, const char* name, GameObject* parent, Rect placeTopLeft) {
-    GameObject* g = w.CreateGameObject(name, parent);
-    auto* r = g->AddComponent<UIRect>();
-    r->anchorMin = r->anchorMax = r->pivot = Vec3{0, 0, 0};
-    r->size = {placeTopLeft.width, placeTopLeft.height, 0};
-    g->transform().setLocalPosition({placeTopLeft.x, placeTopLeft.y, 0});
-    return g;
-}
+using phtest::Element;
 
 class UiStrip : public ::testing::Test {
   protected:

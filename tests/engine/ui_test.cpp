@@ -15,6 +15,7 @@
 #include "engine/ui/Texture.h"
 #include "engine/ui/Toast.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/UiElement.h"
 
 using namespace ph;
 
@@ -71,15 +72,7 @@ PH_DEFINE_COMPONENT(UiProbe) {
 PH_DEFINE_COMPONENT(DragProbe) {}
 PH_DEFINE_COMPONENT(GuiProbe) {}
 
-// A UI object with a rectangle, built in code.
-GameObject* Element(World& w, const char* name, GameObject* parent, Rect placeTopLeft) {
-    GameObject* g = w.CreateGameObject(name, parent);
-    auto* r = g->AddComponent<UIRect>();
-    r->anchorMin = r->anchorMax = r->pivot = Vec3{0, 0, 0};
-    r->size = {placeTopLeft.width, placeTopLeft.height, 0};
-    g->transform().setLocalPosition({placeTopLeft.x, placeTopLeft.y, 0});
-    return g;
-}
+using phtest::Element;
 
 // ---------------------------------------------------------------- layout
 
