@@ -2,6 +2,8 @@
 // the one-time chase sound, the place that wins or loses a level, and the noise that draws adults.
 #include "game/characters/NeighbourController.h"
 
+#include "game/core/GameHelpers.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -128,8 +130,7 @@ PH_DEFINE_COMPONENT(NeighbourController) {
 
 void NeighbourController::Start() {
     ph::World& world = gameObject().world();
-    BGsound.clear();
-    for (ph::GameObject* g : world.FindGameObjectsWithTag("BGsound")) BGsound.emplace_back(g);
+    BGsound = TaggedObjects(world, "BGsound");
     isHide = false;
     mainCamera = world.FindWithTag("MainCamera");
     if (!animController) animController = GetComponent<EnemyAnimationController>();

@@ -36,3 +36,9 @@ void TracePrankReaction(const ph::Component& reaction) {
         .str("by", reaction.gameObject().name())
         .str("class", reaction.classInfo().name());
 }
+
+std::vector<ph::Ref<ph::GameObject>> TaggedObjects(const ph::World& world, std::string_view tag) {
+    std::vector<ph::Ref<ph::GameObject>> found;
+    for (ph::GameObject* g : world.FindGameObjectsWithTag(tag)) found.emplace_back(g);
+    return found;
+}

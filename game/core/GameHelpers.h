@@ -2,6 +2,9 @@
 // the player's walking speed.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -21,6 +24,9 @@ HUD* TheHud();
 void TracePrankPlaced(const ph::Component& spot);
 // The trace of an adult falling for a prank: {"kind":"prank","op":"react","by":NAME,"class":CLASS}.
 void TracePrankReaction(const ph::Component& reaction);
+
+// Every active object tagged `tag`, as handles (the background sounds a screen silences).
+std::vector<ph::Ref<ph::GameObject>> TaggedObjects(const ph::World& world, std::string_view tag);
 
 // A service that lives once for the whole run: the first copy becomes `instance` and survives
 // scene loads; a later copy (a scene that brings its own) removes itself. False for that copy.

@@ -562,3 +562,16 @@ void AdmobAdsManager::Update() {
         });
     }
 }
+
+void AfterInterstitial(ph::Behaviour& owner, std::function<void()> then) {
+    if (AdmobAdsManager* ads = AdmobAdsManager::Instance.get()) {
+        ads->ShowInterstitialAd(RewardType::NONE, CustomAdClosedCallback(std::move(then), &owner));
+        return;
+    }
+    // No ads service in this scene: nothing can be shown, so the way out is taken at once.
+    then();
+}
+
+void LoadInterstitialNow() {
+    if (AdmobAdsManager* ads = AdmobAdsManager::Instance.get()) ads->LoadInterstitialAd(0);
+}

@@ -114,3 +114,11 @@ class AdmobAdsManager : public ph::Behaviour {
     bool iAdOnScreen_ = false;
     bool rAdOnScreen_ = false;
 };
+
+// Shows an interstitial and runs `then` exactly once: when it closes, or at once when none can be
+// shown (none loaded, no ads service in the scene). A continuation whose `owner` is gone by then
+// is dropped.
+void AfterInterstitial(ph::Behaviour& owner, std::function<void()> then);
+// Asks the ads service, when there is one, to load an interstitial now, so that one is ready for
+// the buttons of the screen that asks.
+void LoadInterstitialNow();

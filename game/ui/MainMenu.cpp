@@ -60,7 +60,7 @@ bool GroundedTimePassed() {
 }
 
 void MainMenu::Start() {
-    if (AdmobAdsManager* ads = AdmobAdsManager::Instance.get()) ads->LoadInterstitialAd(0);
+    LoadInterstitialNow();
     Constant::LogDesignEvent("MainMenu");
     if (Vellum::SoundManager* sound = Vellum::SoundManager::Instance.get()) sound->UnMuteAllSound();
 }

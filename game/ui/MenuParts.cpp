@@ -147,7 +147,7 @@ void RetainDescription::OnEnable() {
 }
 
 void RetainDescription::ContinueBtnPressed() {
-    if (AdmobAdsManager* ads = AdmobAdsManager::Instance.get()) ads->LoadInterstitialAd(0);
+    LoadInterstitialNow();
     ph::Time::setTimeScale(1);
     gameObject().SetActive(false);
 }

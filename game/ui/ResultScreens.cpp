@@ -55,22 +55,7 @@ PH_DEFINE_COMPONENT(SoundSwitch) {
         .method("Toggle", &SoundSwitch::Toggle);
 }
 
-void AfterInterstitial(ph::Behaviour& owner, std::function<void()> then) {
-    if (AdmobAdsManager* ads = AdmobAdsManager::Instance.get()) {
-        ads->ShowInterstitialAd(RewardType::NONE, CustomAdClosedCallback(std::move(then), &owner));
-        return;
-    }
-    // No ads service in this scene: nothing can be shown, so the way out is taken at once.
-    then();
-}
-
 namespace {
-
-std::vector<ph::Ref<ph::GameObject>> TaggedBGsound(const ph::World& world) {
-    std::vector<ph::Ref<ph::GameObject>> found;
-    for (ph::GameObject* g : world.FindGameObjectsWithTag("BGsound")) found.emplace_back(g);
-    return found;
-}
 
 void SetActiveAll(const std::vector<ph::Ref<ph::GameObject>>& objects, bool active) {
     for (const auto& g : objects) SetActive(g, active);
@@ -117,9 +102,9 @@ bool HasNextLevel(const ph::World& world) {
 
 void LevelComplete::OnEnable() {
     ph::World& world = gameObject().world();
-    if (AdmobAdsManager* ads = AdmobAdsManager::Instance.get()) ads->LoadInterstitialAd(0);
+    LoadInterstitialNow();
     if (!HasNextLevel(world)) SetActive(nextBtn, false);
-    BGsound = TaggedBGsound(world);
+    BGsound = TaggedObjects(world, "BGsound");
     SilenceDanger(world);
     SetActiveAll(BGsound, false);
     for (const char* tag : {"Enemy", "Player"})
@@ -181,14 +166,14 @@ void LevelComplete::LoadGamePlay() {
 
 void LevelFail::OnEnable() {
     ph::World& world = gameObject().world();
-    if (AdmobAdsManager* ads = AdmobAdsManager::Instance.get()) ads->LoadInterstitialAd(0);
+    LoadInterstitialNow();
     if (ph::Image* image = messageImage.get()) {
         const std::string& reason = HUD::levelFailReason;
         image->sprite = reason == "Drown"    ? drownedSprite
                         : reason == "Hungry" ? dogHungrySprite
                                              : defaultSprite;
     }
-    BGsound = TaggedBGsound(world);
+    BGsound = TaggedObjects(world, "BGsound");
     SetActiveAll(BGsound, false);
     SilenceDanger(world);
     Ambient(world, true);
@@ -224,7 +209,7 @@ void LevelFail::LoadMenu() {
 
 void PauseScreen::OnEnable() {
     ph::World& world = gameObject().world();
-    BGsound = TaggedBGsound(world);
+    BGsound = TaggedObjects(world, "BGsound");
     SetVolumeAll(BGsound, 0);
     SilenceDanger(world);
     world.setTimeScale(0);

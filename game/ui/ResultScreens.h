@@ -76,8 +76,3 @@ class SoundSwitch : public ph::Behaviour {
   private:
     void show();
 };
-
-// Shows an interstitial and runs `then` exactly once: when it closes, or at once when none can be
-// shown (none loaded, no ads service in the scene). A continuation whose `owner` is gone by then
-// is dropped.
-void AfterInterstitial(ph::Behaviour& owner, std::function<void()> then);
