@@ -261,6 +261,8 @@ void HUD::hideGameplayButtons() {
     SetActive(HUDITems, false);
     SetActive(InventoryPanel, false);
     SetActive(HintMod, false);
+    // The objective card would stand out beside the result card.
+    SetActive(Assistant, false);
 }
 
 // ---------------------------------------------------------------- controls
