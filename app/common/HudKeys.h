@@ -20,14 +20,21 @@ inline constexpr std::array<HudKeyButton, 4> kHudKeyButtons = {{
     {"hint", "hintButton"},
 }};
 
-// While a screen shows over the game (pause, a level's result), its buttons answer the keys
-// first: pause resumes, confirm takes the screen's main button (next, else retry, else resume).
-// Each is pressed only when it shows; the first that does is pressed.
-inline constexpr std::array<HudKeyButton, 4> kScreenKeyButtons = {{
+// While a screen shows over the game (pause, a level's result, a tutorial card), its buttons
+// answer the keys first: pause resumes, confirm takes the screen's main button (next, else retry,
+// else resume, else the card's own button). Each is pressed only when it shows; the first that
+// does is pressed.
+inline constexpr std::array<HudKeyButton, 10> kScreenKeyButtons = {{
     {"pause", "resumeBtn"},
     {"confirm", "nextBtn"},
     {"confirm", "retryBtn"},
     {"confirm", "resumeBtn"},
+    {"confirm", "CollectButton"},
+    {"confirm", "dooropenTutorialBtn"},
+    {"confirm", "tutorialHideButton"},
+    {"confirm", "RadarOk"},
+    {"confirm", "StunGunOk"},
+    {"confirm", "MapOk"},
 }};
 
 // The scene whose HUD the keys press into.

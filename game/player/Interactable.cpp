@@ -94,6 +94,10 @@ void Interactable::Start() {
 }
 
 void Interactable::offerInteractionButton() {
+    // The HUD's button also works the door the player last stood at; while it serves this
+    // object a press must not open or close that door as well.
+    if (HUD* hud = Hud(); hud && interactionBtn.get() == hud->interactButton.get())
+        hud->ForgetCurrentDoor();
     HUD::LabelButton(interactionBtn, interactionLabel());
     SetActive(interactionBtn, true);
 }
@@ -197,8 +201,12 @@ ph::Routine Interactable::CollectObject(ph::Ref<ph::GameObject> collectObj) {
         if (firstLevel)
             if (References* refs = References::Instance.get())
                 if (CameraFollowExample* cam = refs->playerCamera.get())
-                    if (ph::Transform* rig = cam->transform().parent())
-                        rig->LookAt(obj->transform().position());
+                    if (ph::Transform* rig = cam->transform().parent()) {
+                        // Level: the camera control only yaws the rig, so a tilt would stay.
+                        ph::Vec3 target = obj->transform().position();
+                        target.y = rig->position().y;
+                        rig->LookAt(target);
+                    }
         if (ph::Collider* col = objCol.get()) col->setEnabled(false);
         ph::Tween::MoveTo(
             *obj, ph::TweenArgs().y(obj->transform().position().y + kLiftHeight).time(kLiftTime));

@@ -106,6 +106,7 @@ PH_DEFINE_COMPONENT(HUD) {
         .method("DisableHideTutorialPanel", &HUD::DisableHideTutorialPanel)
         .method("DisableHideTutorialPanelUpdated", &HUD::DisableHideTutorialPanelUpdated)
         .method("showRadarTutorial", &HUD::showRadarTutorial)
+        .method("HideRadarTutorial", &HUD::HideRadarTutorial)
         .method("ShowRotateTutorialScreen", &HUD::ShowRotateTutorialScreen)
         .method("HideRotateTutorialScreen", &HUD::HideRotateTutorialScreen)
         .method("ShowForwardTutorialScreen", &HUD::ShowForwardTutorialScreen)
@@ -464,6 +465,11 @@ void HUD::DisableHideTutorialPanelUpdated() {
 void HUD::showRadarTutorial() {
     SetActive(RadarTutorial, true);
     pause(true);
+}
+
+void HUD::HideRadarTutorial() {
+    SetActive(RadarTutorial, false);
+    pause(false);
 }
 
 void HUD::ShowRotateTutorialScreen() {

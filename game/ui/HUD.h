@@ -137,6 +137,8 @@ class HUD : public ph::Behaviour {
     void DisableHideTutorialPanel();
     void DisableHideTutorialPanelUpdated();
     void showRadarTutorial();
+    // The radar card's OK: the card goes and the game runs again.
+    void HideRadarTutorial();
     void ShowRotateTutorialScreen();
     void HideRotateTutorialScreen();
     void ShowForwardTutorialScreen();
@@ -157,6 +159,8 @@ class HUD : public ph::Behaviour {
     void showDoorCloseButton(DoorManual* pCurrDoor);
     void hideDoorButton(DoorManual* pCurrDoor);
     void HideDoorButtons();
+    // An item or spot took over the interaction button: a press no longer works the last door.
+    void ForgetCurrentDoor() { currentDoor_ = nullptr; }
     void DoorOpenPressed();
     void ShowDoorCloseBtn();
     void HideDoorCloseBtn();

@@ -45,7 +45,14 @@ const std::map<std::string, std::string> kCleanContent = {
     {"name": "RunButton", "components": [{"type": "Image"}, {"type": "Sprint"}]},
     {"name": "Screens", "active": false, "children": [{"name": "nextBtn", "components": [{"type": "Button"}]},
       {"name": "retryBtn", "components": [{"type": "Button"}]},
-      {"name": "resumeBtn", "components": [{"type": "Button"}]}]}
+      {"name": "resumeBtn", "components": [{"type": "Button"}]}]},
+    {"name": "Cards", "active": false, "children": [
+      {"name": "CollectButton", "components": [{"type": "Button"}]},
+      {"name": "dooropenTutorialBtn", "components": [{"type": "Button"}]},
+      {"name": "tutorialHideButton", "components": [{"type": "Button"}]},
+      {"name": "RadarOk", "components": [{"type": "Button"}]},
+      {"name": "StunGunOk", "components": [{"type": "Button"}]},
+      {"name": "MapOk", "components": [{"type": "Button"}]}]}
   ]},
   {"name": "Registry", "components": [{"type": "LevelSpawner", "levelEp1": ["Level_1"], "Player": {"ref": "Player"}}]},
   {"name": "Player", "tag": "Player", "layer": 10, "components": [

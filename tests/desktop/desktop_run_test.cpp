@@ -669,7 +669,7 @@ TEST_F(DesktopRun, Level1WonClickedThroughToLevel2) {
     ASSERT_TRUE(ShippedElementRect("GamePlay", "LevelWinCard/nextBtn", 1280, 720, next));
     const std::string nextAt = std::to_string(static_cast<int>(next.centerX())) + "," +
                                std::to_string(static_cast<int>(next.centerY()));
-    const Shot s = shot(start, 15.0, "--click " + nextAt + ",12 --click 1229,50,13");
+    const Shot s = shot(start, 17.0, "--click " + nextAt + ",14 --click 1229,50,15");
     // Where in the trace each step first shows (game time stands still under the card).
     const auto at = [&](std::string_view piece) {
         const size_t found = s.trace.find(piece);
