@@ -1,0 +1,48 @@
+// Every shipped level opens with the assistant typing that level's objective, letter by letter,
+// exactly as the objective table has it; its Close gives the controls back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/core/Objectives.h"
+#include "game/guidance/Assistant.h"
+#include "tests/app/SimRun.h"
+
+namespace {
+
+constexpr const char* kInstruction =
+    "object.HUD/Assistant/Panel/AssistantCard/instruction.Text.text";
+
+class ShippedObjectives : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedObjectives, TheAssistantTypesTheLevelsObjectiveAndCloseGivesTheControlsBack) {
+    const int level = GetParam();
+    const std::string objective = AssistantText::Objective(1, level);
+    ASSERT_FALSE(objective.empty());
+    // Typed in full a little after its last letter; one letter short of that, not yet.
+    const double typed = Assistant::kTypeInterval * static_cast<double>(objective.size());
+    nlohmann::json steps = nlohmann::json::array();
+    steps.push_back({{"wait_frames", 2}});
+    steps.push_back({{"wait", typed - 2 * Assistant::kTypeInterval}});
+    steps.push_back(
+        {{"expect_state", {{kInstruction, objective.substr(0, objective.size() - 1)}}}});
+    steps.push_back({{"wait", 0.3}});
+    steps.push_back({{"expect_state", {{kInstruction, objective}}}});
+    steps.push_back({{"press", "closeBtn"}});
+    steps.push_back(
+        {{"expect_state", {{"object.Assistant.active", false}, {"object.joyStick.active", true}}}});
+    const nlohmann::json scenario = {{"name", "objective of level " + std::to_string(level)},
+                                     {"start", {{"level", "1:" + std::to_string(level)}}},
+                                     {"steps", steps}};
+    phtest::ScratchDir dir("ph-objective");
+    const auto file = dir.path() / "scenario.json";
+    std::ofstream(file) << scenario.dump(2);
+    const phtest::SimRun run = phtest::RunSim("--scenario '" + file.string() + "'", dir);
+    EXPECT_EQ(run.code, 0) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Episode1, ShippedObjectives, ::testing::Range(1, 9));
+
+}  // namespace
