@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/characters/EnemyAnimationController.h"
+#include "game/characters/PatrolSteps.h"
 #include "game/characters/Perception.h"
 #include "game/characters/VoiceOver.h"
 #include "game/characters/WayPointMovement.h"
@@ -195,11 +196,8 @@ ph::Routine NeighbourController::chasePlayer() {
             }
         }
 
-        const ph::Vec3 toPlayer = Flat(target->transform().position() - transform().position());
-        if (toPlayer.sqrMagnitude() > 1e-8f)
-            transform().setRotation(
-                ph::Slerp(transform().rotation(), ph::Quat::LookRotation(toPlayer),
-                          static_cast<float>(gameObject().world().deltaTime())));
+        TurnTowardOnGround(transform(), target->transform().position(),
+                           static_cast<float>(gameObject().world().deltaTime()));
 
         const float distance = ph::Distance(transform().position(), target->transform().position());
         if (distance <= caughtDistance && (!canChasePlayer || seesPlayer)) catchPlayer();

@@ -10,9 +10,9 @@
 #include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
-#include "engine/tween/Tween.h"
 #include "game/characters/EnemyAnimationController.h"
 #include "game/characters/NeighbourController.h"
+#include "game/characters/PatrolSteps.h"
 #include "game/core/Constant.h"
 
 bool WayPointMovement::getReady = false;
@@ -40,11 +40,6 @@ PH_DEFINE_COMPONENT(WayPointMovement) {
 }
 
 namespace {
-
-// The waypoint's volume, switched on while it is the target (the arrival trigger).
-void ArmVolume(WayPoint& wp, bool on) {
-    if (auto* box = wp.GetComponent<ph::BoxCollider>()) box->setEnabled(on);
-}
 
 EnemyAnimationController* AnimationOf(const ph::Component& c) {
     return c.GetComponent<EnemyAnimationController>();
@@ -86,20 +81,13 @@ ph::Routine WayPointMovement::Move(float waitTime) {
 void WayPointMovement::MoveToNextPosition() {
     const int count = static_cast<int>(wayPointsData.size());
     if (count == 0) return;  // nothing to walk to: no index is drawn from an empty range
-    int index = 0;
     if (moveRandomInWayPoints) {
         currentLocation = nextLocation_;
-        index = gameObject().world().random().Range(0, count);
-    } else if (nextLocation_ == count - 1) {
-        if (!isLoop || isCamera) return;  // stays at the last waypoint
-        currentLocation = -1;
-        index = 0;
-    } else {
-        // A route that shrank under the adult starts again from its first waypoint.
-        index = nextLocation_ + 1 < count ? nextLocation_ + 1 : 0;
-        currentLocation = nextLocation_;
+        nextLocation_ = gameObject().world().random().Range(0, count);
+    } else if (!StepRoute(count, isLoop && !isCamera, currentLocation, nextLocation_)) {
+        return;  // stays at the last waypoint
     }
-    tempLocation = nextLocation_ = index;
+    const int index = tempLocation = nextLocation_;
 
     WayPoint* wp = wayPointsData[static_cast<size_t>(index)].get();
     if (!wp) {
@@ -107,7 +95,7 @@ void WayPointMovement::MoveToNextPosition() {
                          std::to_string(index) + " of the route is gone; no walk starts");
         return;
     }
-    ArmVolume(*wp, true);
+    ArmWayPointVolume(*wp, true);
     ph::NavMeshAgent* agent = NavAgent.get();
     if (agent && agent->isActiveAndEnabled()) {
         agent->speed = wp->navAgentSpeed;
@@ -119,13 +107,7 @@ void WayPointMovement::MoveToNextPosition() {
         }
         agent->SetDestination(wp->transform().position());
     }
-    gameObject()
-        .world()
-        .trace()
-        .event("patrol")
-        .str("object", gameObject().name())
-        .str("action", "move")
-        .integer("target", index);
+    TracePatrolMove(gameObject(), index);
     OnMoveStart.raise();
 }
 
@@ -141,19 +123,12 @@ void WayPointMovement::OnTriggerEnter(ph::Collider& other) {
         controller && controller->isAlertState())
         return;
 
-    ArmVolume(*reached, false);
+    ArmWayPointVolume(*reached, false);
     if (!OnWayPointReached.hasListeners() || isDistracted) {
         isDistracted = false;
     } else {
         ph::Log::Info("Waypoint has been reached");
-        gameObject()
-            .world()
-            .trace()
-            .event("patrol")
-            .str("object", gameObject().name())
-            .str("action", "reach")
-            .integer("target", nextLocation_)
-            .str("waypoint", entered.name());
+        TracePatrolReach(gameObject(), nextLocation_, entered.name());
         OnWayPointReached.raise();
     }
     if (!isCamera)
@@ -177,8 +152,7 @@ void WayPointMovement::MoveToCustomTarget(ph::Vec3 distractPoint, std::function<
     if (EnemyAnimationController* anim = AnimationOf(*this))
         anim->ChnageAnimationState(Enemy_States::Walk);
     isDistracted = true;
-    if (ph::GameObject* model = Obj.get())
-        ph::Tween::RotateTo(*model, ph::TweenArgs().rotation({0, 0, 0}).time(0.3f).isLocal(true));
+    TurnModel(Obj.get(), {0, 0, 0}, 0.3f, true);
     StopCoroutine("CheckIfReach");
     StartCoroutine("CheckIfReach", CheckIfReach());
 }
@@ -224,9 +198,7 @@ void WayPointMovement::RedirectPath(WayPoint* temp) {
 }
 
 void WayPointMovement::lookAtTarget(ph::Vec3 targetAngle, float time, bool isLocal) {
-    if (ph::GameObject* model = Obj.get())
-        ph::Tween::RotateTo(*model,
-                            ph::TweenArgs().rotation(targetAngle).time(time).isLocal(isLocal));
+    TurnModel(Obj.get(), targetAngle, time, isLocal);
 }
 
 void WayPointMovement::SetActiveObject() {

@@ -13,6 +13,7 @@
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Graphics.h"
 #include "game/characters/EnemyStates.h"
+#include "game/characters/NPCStates.h"
 #include "game/characters/NeighbourController.h"
 #include "game/core/GameManager.h"
 #include "game/player/Inventory.h"
@@ -36,6 +37,10 @@ const std::vector<EnumTable>& Tables() {
         {"Enemy_States_Detection", EnemyStatesDetectionNames(),
          static_cast<int>(Enemy_States_Detection::notDetect) + 1},
         {"AIState", AIStateNames(), static_cast<int>(AIState::Distracted) + 1},
+        {"ANIMATION_STATES", AnimationStatesNames(),
+         static_cast<int>(ANIMATION_STATES::Take_Flower) + 1},
+        {"ANIMATION_STATES_DETECTION", AnimationStatesDetectionNames(),
+         static_cast<int>(ANIMATION_STATES_DETECTION::NONDETECT) + 1},
         {"GameState", GameStateNames(), static_cast<int>(GameState::FREECASH) + 1},
         {"SoundNames", Vellum::SoundNameList(),
          static_cast<int>(Vellum::SoundNames::SwimingSplash) + 1},
