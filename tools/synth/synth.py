@@ -291,6 +291,101 @@ def heartbeat():
     return concat(lowpass(beat, 400), silence(0.8 - len(beat) / RATE))
 
 
+# ---------------------------------------------------------------- ambience and situation sounds
+
+def birds():
+    # Two birds trading chirps over a faint breeze: 2 s that loop.
+    noise = Noise(101)
+    n = frames(2.0)
+    breeze = scale(lowpass([noise.next() for _ in range(n)], 300), 0.15)
+    calls = []
+    for start, f0, f1, seconds, gain in [(0.05, 3200, 4200, 0.07, 0.8), (0.16, 3400, 4400, 0.06, 0.7),
+                                         (0.55, 2600, 2100, 0.12, 0.6), (0.95, 3800, 4600, 0.05, 0.7),
+                                         (1.03, 3800, 4600, 0.05, 0.6), (1.11, 3800, 4700, 0.05, 0.5),
+                                         (1.5, 2400, 3000, 0.1, 0.5)]:
+        m = frames(seconds)
+        c = times(sweep(m, f0, f1), envelope(m, 0.008, 1.5))
+        calls.append(silence(start) + scale(c, gain))
+    return mix(breeze, *calls)[:n]
+
+
+def clock_tick():
+    # A wall clock indoors: tick, tock, one second that loops.
+    def knock(f, gain):
+        m = frames(0.03)
+        return scale(times(tone(m, f), envelope(m, 0.001, 3)), gain)
+    return concat(knock(2100, 1.0), silence(0.47), knock(1700, 0.8), silence(0.47))
+
+
+def hum_tune():
+    # An adult humming four notes to herself.
+    parts = []
+    for f, seconds in [(220, 0.22), (247, 0.22), (262, 0.3), (220, 0.36)]:
+        m = frames(seconds)
+        parts.append(times(voiced(m, f, f, vibrato=0.01, buzz=0.3), envelope(m, 0.03, 0.8)))
+    return lowpass(concat(*parts), 1500)
+
+
+def whistle():
+    # A whistled call: up, down, up.
+    parts = []
+    for f0, f1, seconds in [(1200, 1700, 0.18), (1700, 1300, 0.2), (1300, 1900, 0.3)]:
+        m = frames(seconds)
+        parts.append(times(sweep(m, f0, f1), envelope(m, 0.02, 0.7)))
+    return concat(*parts)
+
+
+def ouch():
+    n = frames(0.3)
+    return times(voiced(n, 480, 330, buzz=0.8), envelope(n, 0.01, 1.1))
+
+
+def grumble():
+    # A low muttering: five short syllables.
+    parts = []
+    for k, f in enumerate([150, 140, 160, 135, 125]):
+        m = frames(0.1)
+        parts.append(times(voiced(m, f, f * 0.95, buzz=0.9), envelope(m, 0.015, 1.0)))
+        parts.append(silence(0.025 + 0.01 * (k % 2)))
+    return lowpass(concat(*parts), 1200)
+
+
+def well_done():
+    return fanfare([784, 1047], 0.16)
+
+
+def cue_hit():
+    n = frames(0.06)
+    return times(mix(tone(n, 900), scale(tone(n, 1400), 0.4)), envelope(n, 0.001, 4))
+
+
+def ball_clack():
+    n = frames(0.05)
+    noise = Noise(113)
+    return times(mix(tone(n, 2600), scale([noise.next() for _ in range(n)], 0.3)),
+                 envelope(n, 0.0005, 5))
+
+
+def ball_pot():
+    # The ball drops into the pocket and rolls down the rail.
+    n = frames(0.12)
+    drop = times(sweep(n, 180, 90), envelope(n, 0.002, 2))
+    roll_n = frames(0.4)
+    noise = Noise(127)
+    roll = times(lowpass([noise.next() for _ in range(roll_n)], 700), envelope(roll_n, 0.05, 1))
+    return concat(drop, scale(roll, 0.5))
+
+
+def car_pass():
+    # An engine drawing near and away: a low buzz that swells and falls in pitch.
+    n = frames(2.0)
+    noise = Noise(131)
+    engine = [saw(2 * math.pi * (70 - 12 * i / n) * i / RATE) for i in range(n)]
+    tyres = lowpass([noise.next() for _ in range(n)], 900)
+    swell = [math.sin(math.pi * i / n) ** 2 for i in range(n)]
+    return times(mix(lowpass(engine, 600), scale(tyres, 0.4)), swell)
+
+
 # file name -> (synthesiser, peak)
 SOUNDS = {
     "footstep.wav": (footstep, 0.6),
@@ -315,6 +410,17 @@ SOUNDS = {
     "level_fail.wav": (lambda: fanfare([440, 415, 392, 330], 0.12), 0.6),
     "hum.wav": (hum, 0.35),
     "heartbeat.wav": (heartbeat, 0.8),
+    "birds.wav": (birds, 0.4),
+    "clock_tick.wav": (clock_tick, 0.3),
+    "hum_tune.wav": (hum_tune, 0.5),
+    "whistle.wav": (whistle, 0.4),
+    "ouch.wav": (ouch, 0.8),
+    "grumble.wav": (grumble, 0.7),
+    "well_done.wav": (well_done, 0.5),
+    "cue_hit.wav": (cue_hit, 0.6),
+    "ball_clack.wav": (ball_clack, 0.6),
+    "ball_pot.wav": (ball_pot, 0.6),
+    "car_pass.wav": (car_pass, 0.6),
 }
 
 # The clip table: the game's sound names -> file (and a gain where a clip is too loud).
@@ -347,6 +453,17 @@ CLIPS = {
     "GamePlayBG": {"file": "hum.wav", "volume": 0.5},
     "MenuBG": {"file": "hum.wav", "volume": 0.4},
     "HeartBeat": "heartbeat.wav",
+    "Birds": "birds.wav",
+    "ClockTick": "clock_tick.wav",
+    "HumTune": "hum_tune.wav",
+    "Whistle": "whistle.wav",
+    "Ouch": "ouch.wav",
+    "Grumble": "grumble.wav",
+    "WellDone": "well_done.wav",
+    "CueHit": "cue_hit.wav",
+    "BallClack": "ball_clack.wav",
+    "BallPot": "ball_pot.wav",
+    "CarPass": "car_pass.wav",
 }
 
 
