@@ -198,7 +198,7 @@ ph::GameObject* PlayerCamera(ph::World& world) {
 void Level2PlayerActivate::Start() {
     ph::World& world = gameObject().world();
     if (!mom) mom = world.FindWithTag(kMomTag);
-    hud = TheHud();
+    if (!hud) hud = TheHud();
     HUD* theHud = hud.get();
     if (!theHud) {
         ph::Log::Warning("Level2PlayerActivate: " + gameObject().path() + ": no HUD");
