@@ -132,6 +132,8 @@ void CardState::OnTriggerEnter(ph::Collider& other) {
     cardValue = true;
     if (Vellum::SoundManager* sound = Vellum::SoundManager::Instance.get())
         sound->PlaySoundEffect(Vellum::SoundNames::CardCollection);
+    else
+        ph::Log::Warning("CardState: " + gameObject().path() + ": no sound manager for the card");
     gameObject().SetActive(false);
 }
 
