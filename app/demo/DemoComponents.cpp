@@ -53,21 +53,21 @@ void VisitCounter::SaveTime() {
     world.store().SetString(key + "At", FormatRoundTrip(world.clock().Now()));
 }
 
-PH_DEFINE_COMPONENT(Spinner) {
-    c.field("degreesPerSecond", &Spinner::degreesPerSecond)
-        .field("reportEvery", &Spinner::reportEvery)
-        .method("ReportHeading", &Spinner::ReportHeading);
+PH_DEFINE_COMPONENT(DemoSpinner) {
+    c.field("degreesPerSecond", &DemoSpinner::degreesPerSecond)
+        .field("reportEvery", &DemoSpinner::reportEvery)
+        .method("ReportHeading", &DemoSpinner::ReportHeading);
 }
 
-void Spinner::Start() {
+void DemoSpinner::Start() {
     Invoke("ReportHeading", reportEvery);
 }
 
-void Spinner::Update() {
+void DemoSpinner::Update() {
     transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0});
 }
 
-void Spinner::ReportHeading() {
+void DemoSpinner::ReportHeading() {
     Log::Info("Heading " + std::to_string(std::lround(transform().eulerAngles().y)));
     Invoke("ReportHeading", reportEvery);
 }

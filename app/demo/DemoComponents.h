@@ -34,8 +34,8 @@ class VisitCounter : public ph::Behaviour {
 };
 
 // Turns its object about y at a steady rate and reports the heading when asked by name.
-class Spinner : public ph::Behaviour {
-    PH_COMPONENT(Spinner, ph::Behaviour)
+class DemoSpinner : public ph::Behaviour {
+    PH_COMPONENT(DemoSpinner, ph::Behaviour)
   public:
     float degreesPerSecond = 90.0f;
     float reportEvery = 1.0f;  // s between heading reports (timed calls)

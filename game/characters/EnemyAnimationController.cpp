@@ -13,6 +13,7 @@
 #include "game/characters/Perception.h"
 #include "game/characters/WayPointMovement.h"
 #include "game/core/Constant.h"
+#include "game/events/LevelEvents.h"
 #include "game/pranks/MessReactions.h"
 #include "game/pranks/ScareReactions.h"
 #include "game/pranks/TrapReactions.h"
@@ -93,6 +94,8 @@ void EnemyAnimationController::OnEnable() {
     join(BlanketTrigger::OnReachedAtRoom, &EnemyAnimationController::FearShout);
     join(VandalizeRun::runAnim, &EnemyAnimationController::VandalizeEnemyRun);
     join(VandalizeFloorReaction::fearAnimationCake, &EnemyAnimationController::FearShout);
+    join(CatPlaced::CatPlace, &EnemyAnimationController::OnCatPlacing);
+    join(Gravity::reached, &EnemyAnimationController::OnReached);
 }
 
 void EnemyAnimationController::OnDisable() {

@@ -43,6 +43,8 @@ const std::vector<std::string_view>& Constant::KnownTags() {
         "HideBackwardTutorial", "HideForwardTutorial", "HideTutorial", "MainDoor", "MeetingChair",
         "MomHead", "RotateTutorial", "SearchingObject", "SecondaryCamera", "alert", "door", "key",
         "keyDoor", "kitchen", "pinObject",
+        // found by tag by the level scripts
+        "Assistant", "Chandler",
         // labels of the content's own (the radar shows the items and the prank spots)
         "Finish", "ReactionCamera", "Item", "PrankSpot"};
     return tags;
