@@ -1,6 +1,8 @@
 // Per-level objects, timed clean-ups, the rose and the flag switches.
 #include "game/events/LevelSwitches.h"
 
+#include "game/characters/Animation_Controller.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -103,8 +105,10 @@ PH_DEFINE_COMPONENT(GiveRose) {
 
 void GiveRose::OnEnable() {
     SetActive(Rose, true);
-    // The character's animator takes the pose through its "State" parameter.
-    if (auto* animator = gameObject().GetComponentInChildren<ph::Animator>()) {
+    // The character's animation controller takes the pose; without one, its animator's "State".
+    if (auto* controller = GetComponent<Animation_Controller>()) {
+        controller->ChangeAnimationState(ANIMATION_STATES::Take_Flower);
+    } else if (auto* animator = gameObject().GetComponentInChildren<ph::Animator>()) {
         animator->SetInteger("State", kTakeFlower);
         TraceScript(gameObject(), "pose").str("state", "Take_Flower");
     } else {
