@@ -229,14 +229,35 @@ void TweenLeaf(const ph::Ref<ph::GameObject>& leaf, bool rotate, ph::Vec3 to,
 }
 }  // namespace
 
+void EnemyDoorInteraction::pruneOccupants() {
+    std::erase_if(occupants_, [](const ph::Ref<ph::Collider>& ref) {
+        const ph::Collider* c = ref.get();
+        return !c || !c->enabled() || !c->gameObject().activeInHierarchy();
+    });
+}
+
+int EnemyDoorInteraction::occupants() {
+    pruneOccupants();
+    return static_cast<int>(occupants_.size());
+}
+
 void EnemyDoorInteraction::OnTriggerEnter(ph::Collider& other) {
     if (!IsAdultOrCharacter(other.gameObject())) return;
+    pruneOccupants();
+    for (const auto& ref : occupants_)
+        if (ref.get() == &other) return;
+    occupants_.emplace_back(&other);
     if (DoorManual* door = doorObj.get()) door->isEnemieInTrigger = true;
-    open();
+    // The first one in opens the door; the others walk through the open doorway.
+    if (occupants_.size() == 1) open();
 }
 
 void EnemyDoorInteraction::OnTriggerExit(ph::Collider& other) {
     if (!IsAdultOrCharacter(other.gameObject())) return;
+    std::erase_if(occupants_,
+                  [&](const ph::Ref<ph::Collider>& ref) { return ref.get() == &other; });
+    pruneOccupants();
+    if (!occupants_.empty()) return;
     if (DoorManual* door = doorObj.get()) door->isEnemieInTrigger = false;
     CloseDoor();
 }
