@@ -88,5 +88,6 @@ class EnemyDoorInteraction : public ph::Behaviour {
     void open();
     // Forgets occupants that left without an exit (destroyed, switched off).
     void pruneOccupants();
+    void traceAdult(const char* action);
     std::vector<ph::Ref<ph::Collider>> occupants_;
 };
