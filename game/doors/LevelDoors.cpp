@@ -36,15 +36,15 @@ PH_DEFINE_COMPONENT(DoorState) {
     c.field("doorCard", &DoorState::doorCard).field("isCard", &DoorState::isCard);
 }
 
-// The key card belongs to the level's scripted events; its state is read by field name so the
-// door does not depend on how the card is built.
+// The key card belongs to the level's scripted events; its state is read by field name (the
+// first component on the card that declares a bool cardValue) so the door does not depend on how
+// the card is built.
 bool DoorState::cardIsIn() const {
     const ph::GameObject* card = doorCard.get();
     if (!card) return false;
     for (const auto& component : card->components()) {
-        if (component->classInfo().name() != "CardState") continue;
         const ph::FieldInfo* field = component->classInfo().findField("cardValue");
-        if (!field || field->kind != ph::FieldKind::Bool || field->isList) return false;
+        if (!field || field->kind != ph::FieldKind::Bool || field->isList) continue;
         return *static_cast<const bool*>(field->scalar(*component));
     }
     return false;

@@ -15,7 +15,7 @@ class DoorState : public ph::Behaviour {
   public:
     static constexpr float kCheckInterval = 0.02f;  // s
 
-    ph::Ref<ph::GameObject> doorCard;  // carries the key card (its CardState)
+    ph::Ref<ph::GameObject> doorCard;  // carries the key card (its cardValue)
     bool isCard = false;               // carried by the data, no effect
 
     // The card's cardValue: it has been put in. False without a card.
@@ -47,7 +47,8 @@ class DoorLiver : public Collectable {
 };
 
 // A door that needs a crowbar: with the item held the player at the door gets its button (with
-// the button's holder and its icon); without, only the prompt over the door.
+// the button's holder and its icon); without, only the prompt over the door. The door wants a
+// button of its own in a holder of its own: leaving hides the holder too.
 class DoorOpenByCrowBar : public Interactable {
     PH_COMPONENT(DoorOpenByCrowBar, Interactable)
   public:

@@ -226,6 +226,38 @@ TEST_F(DoorScene, ALockVolumeLocksTheLockableDoorItMeetsOnly) {
     EXPECT_FALSE(find("Lockable")->GetComponent<DoorManual>()->isOpen);
 }
 
+// ---------------------------------------------------------------- the card door
+
+// A key card as the card door sees it: anything that declares a bool cardValue.
+class TestKeyCard : public ph::Behaviour {
+    PH_COMPONENT(TestKeyCard, ph::Behaviour)
+  public:
+    bool cardValue = false;
+};
+
+PH_DEFINE_COMPONENT(TestKeyCard) {
+    c.field("cardValue", &TestKeyCard::cardValue);
+}
+
+TEST_F(DoorScene, TheCardDoorArmsItsVolumeOnceTheCardIsInAndKeepsItArmed) {
+    load(R"({"objects": [
+      {"name": "CardDoor", "components": [{"type": "BoxCollider", "isTrigger": true, "enabled": false},
+                                          {"type": "DoorState", "doorCard": {"ref": "Card"}}]},
+      {"name": "Card", "components": [{"type": "MeshRenderer"}, {"type": "TestKeyCard"}]}
+    ]})");
+    auto* volume = find("CardDoor")->GetComponent<ph::BoxCollider>();
+    run(0.5);
+    EXPECT_FALSE(volume->enabled());
+    find("Card")->GetComponent<TestKeyCard>()->cardValue = true;
+    find("Card")->SetActive(false);  // a picked card hides; the door still reads it
+    run(0.03);
+    EXPECT_TRUE(volume->enabled());
+    volume->setEnabled(false);
+    run(0.03);
+    EXPECT_TRUE(volume->enabled());
+    EXPECT_EQ(count({"\"action\":\"card in\""}), 1);
+}
+
 // ---------------------------------------------------------------- level-gated door scripts
 
 struct LevelCase {
