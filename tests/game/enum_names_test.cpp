@@ -14,6 +14,7 @@
 #include "engine/ui/Graphics.h"
 #include "game/characters/EnemyStates.h"
 #include "game/characters/NeighbourController.h"
+#include "game/cinematics/CutScenes.h"
 #include "game/core/GameManager.h"
 #include "game/player/Inventory.h"
 #include "game/sound/SoundManager.h"
@@ -52,6 +53,7 @@ const std::vector<EnumTable>& Tables() {
         {"RadarTypes", RadarTypesNames(), static_cast<int>(RadarTypes::Transparent) + 1},
         {"RadarLocations", RadarLocationsNames(),
          static_cast<int>(RadarLocations::CustomRatios) + 1},
+        {"LogicalOperation", LogicalOperationNames(), static_cast<int>(LogicalOperation::or_) + 1},
     };
     return tables;
 }
