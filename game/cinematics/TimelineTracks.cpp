@@ -6,8 +6,11 @@
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Graphics.h"
 
-PH_TIMELINE_MIXER(TimelineAudioTrack::kType, TimelineAudioTrackMixer);
-PH_TIMELINE_MIXER(SubtitleTrack::kType, SubtitleTrackMixer);
+// The timeline makes each track's mixer through its track kind, by the track's type name.
+[[maybe_unused]] static const bool kTracksRegistered =
+    (ph::TimelineMixerRegistry::add(TimelineAudioTrack::kType,
+                                    &TimelineAudioTrack::CreateTrackMixer),
+     ph::TimelineMixerRegistry::add(SubtitleTrack::kType, &SubtitleTrack::CreateTrackMixer), true);
 
 // ---------------------------------------------------------------- audio
 
@@ -18,9 +21,8 @@ AudioBehaviour TimelineAudioClip::CreatePlayable(ph::World& world) const {
     return behaviour;
 }
 
-std::unique_ptr<ph::TimelineMixer> TimelineAudioTrack::CreateTrackMixer(int inputCount) {
-    return std::make_unique<TimelineAudioTrackMixer>(
-        std::vector<AudioBehaviour>(size_t(std::max(inputCount, 0))));
+std::unique_ptr<ph::TimelineMixer> TimelineAudioTrack::CreateTrackMixer() {
+    return std::make_unique<TimelineAudioTrackMixer>();
 }
 
 void TimelineAudioTrackMixer::ProcessFrame(const ph::TimelineFrame& frame) {
@@ -43,7 +45,7 @@ void TimelineAudioTrackMixer::ProcessFrame(const ph::TimelineFrame& frame) {
 
 // ---------------------------------------------------------------- subtitles
 
-std::unique_ptr<ph::TimelineMixer> SubtitleTrack::CreateTrackMixer(int /*inputCount*/) {
+std::unique_ptr<ph::TimelineMixer> SubtitleTrack::CreateTrackMixer() {
     return std::make_unique<SubtitleTrackMixer>();
 }
 

@@ -24,8 +24,6 @@ struct TimelineAudioClip {
 
 class TimelineAudioTrackMixer : public ph::TimelineMixer {
   public:
-    explicit TimelineAudioTrackMixer(std::vector<AudioBehaviour> inputs = {})
-        : inputs_(std::move(inputs)) {}
     void ProcessFrame(const ph::TimelineFrame& frame) override;
 
   private:
@@ -35,7 +33,8 @@ class TimelineAudioTrackMixer : public ph::TimelineMixer {
 
 struct TimelineAudioTrack {
     static constexpr const char* kType = "TimelineAudioTrack";
-    static std::unique_ptr<ph::TimelineMixer> CreateTrackMixer(int inputCount);
+    // The track's mixer; it makes one behaviour per clip of the track on its first frame.
+    static std::unique_ptr<ph::TimelineMixer> CreateTrackMixer();
 };
 
 // ---- subtitles ----
@@ -62,5 +61,5 @@ class SubtitleTrackMixer : public ph::TimelineMixer {
 
 struct SubtitleTrack {
     static constexpr const char* kType = "SubtitleTrack";
-    static std::unique_ptr<ph::TimelineMixer> CreateTrackMixer(int inputCount);
+    static std::unique_ptr<ph::TimelineMixer> CreateTrackMixer();
 };
