@@ -96,12 +96,6 @@ class Cinematics : public gametest::GameWorld {
         startLevel(1, 1);
         w.step(gametest::kFrame);  // the level is built on the first frame
     }
-    std::vector<ph::GameObject*> allNamed(std::string_view name) {
-        std::vector<ph::GameObject*> out;
-        for (const auto& g : w.allObjects())
-            if (g->name() == name) out.push_back(g.get());
-        return out;
-    }
     CinematicController* controller() { return CinematicController::Instance.get(); }
     bool controlsShown() {
         return find("HUD")->GetComponent<ph::Canvas>()->enabled() &&
@@ -573,4 +567,29 @@ TEST_F(Opening, APlaneCinematicsEndHidesItAndItsObject) {
     EXPECT_EQ(count({R"("level":"error","text":"Hide Obj")"}), 1);
     EXPECT_FALSE(plane->activeSelf());
     EXPECT_FALSE(toy->activeSelf());
+}
+
+// The fade's cover: clears from black over "FadeOutLagacy", darkens over "FadeInLagacy", and
+// "FadeDisable" clears it from where it stands and then switches it off.
+TEST_F(Cinematics, TheScreenFadeDrawsItsClipsOnTheCover) {
+    build(R"(, "startCinematicTime": 100)", false);
+    ph::GameObject* fade = find("Fade");
+    ph::Animation* animation = fade->GetComponent<ph::Animation>();
+    const auto cover = [&] { return fade->GetComponent<ph::Image>()->color.a; };
+    fade->SetActive(true);
+    struct Step {
+        const char* clip;  // played first; nullptr: none
+        double run;        // s then
+        float alpha;
+        bool on;
+    };
+    for (const Step& s : {Step{"FadeOutLagacy", 0.25, 0.75f, true}, Step{nullptr, 1.0, 0, true},
+                          Step{"FadeInLagacy", 0.5, 0.5f, true}, Step{nullptr, 1.0, 1, true},
+                          Step{"FadeDisable", 0.25, 0.5f, true}, Step{nullptr, 0.5, 0, false}}) {
+        if (s.clip) animation->CrossFade(s.clip);
+        run(s.run);
+        SCOPED_TRACE(s.clip ? s.clip : "after");
+        EXPECT_NEAR(cover(), s.alpha, 0.05);
+        EXPECT_EQ(fade->activeSelf(), s.on);
+    }
 }
