@@ -15,6 +15,7 @@
 #include "game/characters/EnemyStates.h"
 #include "game/characters/NPCStates.h"
 #include "game/characters/NeighbourController.h"
+#include "game/cinematics/CutScenes.h"
 #include "game/core/GameManager.h"
 #include "game/doors/DoorLocks.h"
 #include "game/doors/DrawerSet.h"
@@ -65,6 +66,7 @@ const std::vector<EnumTable>& Tables() {
          static_cast<int>(h002_openAnim_S::enumType::Door) + 1},
         {"enumDir", h002_openAnim_S::enumDirNames(),
          static_cast<int>(h002_openAnim_S::enumDir::Middle) + 1},
+        {"LogicalOperation", LogicalOperationNames(), static_cast<int>(LogicalOperation::or_) + 1},
     };
     return tables;
 }
