@@ -15,7 +15,7 @@ class ReactionCamera : public ph::Behaviour {
     PH_COMPONENT(ReactionCamera, ph::Behaviour)
   public:
     ph::Ref<ph::GameObject> target;  // what it frames; the nearest adult (tag "Enemy") when unset
-    float targetHeight = 1.4f;       // m above the target's origin: an adult's chest and face
+    float targetHeight = 1.5f;       // m above the target's origin: between chest and face
     std::vector<ph::Ref<ph::GameObject>> spots;  // further places it may use
     float radius = 0.15f;                        // m, kept free of solids around the camera
     int layerMask = static_cast<int>(camera_clearance::ViewBlockers().value);  // what blocks

@@ -268,7 +268,7 @@ TEST_P(ReactionView, TakesAClearSpotOrComesInFrontOfWhatBlocks) {
     auto* reaction = cam->GetComponent<ReactionCamera>();
     EXPECT_EQ(reaction->spotIndex, c.spot);
     EXPECT_EQ(reaction->pulledIn, c.pulled);
-    const Vec3 at = cam->transform().position(), chest{-1, 1.4f, 0};
+    const Vec3 at = cam->transform().position(), chest{-1, 1.5f, 0};
     ph::RaycastHit hit;
     const bool cut = ph::Physics::Raycast(chest, at - chest, hit, ph::Distance(at, chest),
                                           camera_clearance::ViewBlockers());
