@@ -23,6 +23,7 @@
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/ScriptedInput.h"
+#include "app/desktop/UiFont.h"
 #include "app/desktop/Window.h"
 #include "app/sim/Scenario.h"
 #include "app/sim/game/AdProbe.h"
@@ -125,7 +126,9 @@ class DesktopGame {
 
 bool DesktopGame::openWindow() {
     // Uncapped runs (--fps 0) measure the renderer, so they do not wait for the display either.
-    if (!window_.open({o_.width, o_.height, o_.fullscreen, mapping_.vsync && frameCap_ > 0}, err_))
+    if (!window_.open({o_.width, o_.height, o_.fullscreen, mapping_.vsync && frameCap_ > 0,
+                       DefaultUiFontPath()},
+                      err_))
         return false;
     scene_ = std::make_unique<SceneRenderer>();
     if (!scene_->init()) {

@@ -25,16 +25,19 @@ constexpr double kTimeEpsilon = 1e-6;  // s: a toast due this frame is not kept 
 // Walks one layer's subtree in draw order (parent, then children in order); a nested canvas
 // that overrides sorting is left for its own layer.
 struct ElementCollector {
-    explicit ElementCollector(std::vector<UiElement>& o) : out(o) {}
+    ElementCollector(std::vector<UiElement>& o, int width, int height)
+        : out(o), screenWidth(width), screenHeight(height) {}
     std::vector<UiElement>& out;
+    int screenWidth, screenHeight;      // px
     std::vector<Canvas*> nestedLayers;  // met on the way, in order
     const ClassInfo& graphicClass = Graphic::StaticClass();
     const ClassInfo& imageClass = Image::StaticClass();
     const ClassInfo& textClass = Text::StaticClass();
     const ClassInfo& rectClass = UIRect::StaticClass();
     const ClassInfo& canvasClass = Canvas::StaticClass();
+    const ClassInfo& scalerClass = CanvasScaler::StaticClass();
 
-    void visit(const GameObject& object, const Rect& rect) {
+    void visit(const GameObject& object, const Rect& rect, float scale) {
         for (const auto& comp : object.components()) {
             if (!comp->isActiveAndEnabled()) continue;
             const ClassInfo& cls = comp->classInfo();
@@ -43,18 +46,25 @@ struct ElementCollector {
             e.kind = cls.isA(textClass) ? UiElementKind::Text : UiElementKind::Image;
             e.graphic = static_cast<Graphic*>(comp.get());
             e.rect = rect;
+            e.scale = scale;
             out.push_back(e);
         }
         for (const Transform* child : object.transform().children()) {
             const GameObject& go = child->gameObject();
             if (!go.activeInHierarchy() || go.isDestroyPending()) continue;
             Rect childRect = rect;
+            float childScale = scale;
+            const UIRect* rectOf = nullptr;
             bool hidden = false;
             Canvas* ownLayer = nullptr;
             for (const auto& comp : go.components()) {
                 const ClassInfo& cls = comp->classInfo();
                 if (&cls == &rectClass) {
-                    childRect = static_cast<const UIRect&>(*comp).rectIn(rect);
+                    rectOf = static_cast<const UIRect*>(comp.get());
+                } else if (&cls == &scalerClass) {
+                    if (comp->isActiveAndEnabled())
+                        childScale = static_cast<const CanvasScaler&>(*comp).scaleFactor(
+                            screenWidth, screenHeight);
                 } else if (&cls == &canvasClass) {
                     auto* canvas = static_cast<Canvas*>(comp.get());
                     if (!canvas->enabled())
@@ -64,10 +74,11 @@ struct ElementCollector {
                 }
             }
             if (hidden) continue;
+            if (rectOf) childRect = rectOf->rectIn(rect, childScale);
             if (ownLayer)
                 nestedLayers.push_back(ownLayer);
             else
-                visit(go, childRect);
+                visit(go, childRect, childScale);
         }
     }
 };
@@ -188,11 +199,12 @@ void UiSystem::layOut(UiLayout& out) const {
     const Rect screen{0, 0, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
     std::vector<UiElement> walked;
     std::vector<UiLayer> runs;
-    ElementCollector collector(walked);
+    ElementCollector collector(walked, screenWidth_, screenHeight_);
     for (size_t i = 0; i < found.size(); ++i) {
         const size_t begin = walked.size();
         collector.nestedLayers.clear();
-        collector.visit(found[i]->gameObject(), screen);  // a canvas covers the screen
+        const GameObject& root = found[i]->gameObject();  // a canvas covers the screen
+        collector.visit(root, screen, LayoutScaleOf(root, screenWidth_, screenHeight_));
         found.insert(found.end(), collector.nestedLayers.begin(), collector.nestedLayers.end());
         runs.push_back({found[i], begin, walked.size(), found[i]->modal});
     }

@@ -26,6 +26,7 @@ struct UiElement {
     UiElementKind kind = UiElementKind::Image;
     Ref<Graphic> graphic;  // the Image or Text; reads empty once it is destroyed
     Rect rect;             // px, origin top-left (before any image fill)
+    float scale = 1;       // px per layout unit (CanvasScaler): text sizes are multiplied by it
 };
 
 // One layer of the UI (a root canvas, or a nested one that overrides sorting; see Canvas) and

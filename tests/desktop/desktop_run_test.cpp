@@ -227,9 +227,9 @@ Area AreaOf(const ph::Rect& r) {
 
 // Where the UI model lays out a named element of a shipped scene on a screen of the given size,
 // shown or not: the element and the objects above it, kept with their layout alone (position,
-// scale, Canvas and UIRect), are built in a world and laid out by the engine. False when the
-// scene has no such element; "Card/homeBtn" names an element below a named one. Overrides of a
-// copy's layout are read for its root's size alone (the HUD's buttons give theirs).
+// scale, Canvas, CanvasScaler and UIRect), are built in a world and laid out by the engine. False
+// when the scene has no such element; "Card/homeBtn" names an element below a named one. Overrides
+// of a copy's layout are read for its root's size alone (the HUD's buttons give theirs).
 bool ShippedElementRect(const std::string& scene, const std::string& name, int width, int height,
                         ph::Rect& out) {
     std::ifstream file(std::string(PH_SOURCE_CONTENT_DIR "/scenes/") + scene + ".json");
@@ -277,7 +277,8 @@ bool ShippedElementRect(const std::string& scene, const std::string& name, int w
                 if (o.contains(key)) kept[key] = o[key];
             kept["components"] = nlohmann::json::array();
             for (const nlohmann::json& c : o.value("components", nlohmann::json::array()))
-                if (c.value("type", "") == "Canvas" || c.value("type", "") == "UIRect")
+                if (c.value("type", "") == "Canvas" || c.value("type", "") == "UIRect" ||
+                    c.value("type", "") == "CanvasScaler")
                     kept["components"].push_back(c);
             chain.push_back(kept);
             if (matches()) return true;
@@ -482,14 +483,19 @@ TEST_F(DesktopRun, Level1WalkShowsTheHudWhereTheUiModelPutsItAndAMovingView) {
 
     EXPECT_GT(ColourBins(first), 10u);
 
-    ph::Rect stickRect, pauseRect;
+    ph::Rect stickRect, pauseRect, pauseLabel;
     ASSERT_TRUE(ShippedElementRect("GamePlay", "joyStickControl", 1280, 720, stickRect));
     ASSERT_TRUE(ShippedElementRect("GamePlay", "pauseBtn", 1280, 720, pauseRect));
-    const Area stick = AreaOf(stickRect), pause = AreaOf(pauseRect);
-    // The rectangles grown by 40 px (within the screen): what an element draws stays in its own.
-    const auto grown = [](Area a) {
-        return Area{std::max(a.x0 - 40, 0), std::max(a.y0 - 40, 0), std::min(a.x1 + 40, 1280),
-                    std::min(a.y1 + 40, 720)};
+    ASSERT_TRUE(ShippedElementRect("GamePlay", "pauseBtn/Label", 1280, 720, pauseLabel));
+    const Area stick = AreaOf(stickRect), icon = AreaOf(pauseRect), label = AreaOf(pauseLabel);
+    // The button with the label under it.
+    const Area pause{std::min(icon.x0, label.x0), std::min(icon.y0, label.y0),
+                     std::max(icon.x1, label.x1), std::max(icon.y1, label.y1)};
+    // The rectangles grown by a margin (within the screen, short of the next control): what an
+    // element draws stays in its own.
+    const auto grown = [](Area a, int by) {
+        return Area{std::max(a.x0 - by, 0), std::max(a.y0 - by, 0), std::min(a.x1 + by, 1280),
+                    std::min(a.y1 + by, 720)};
     };
     const auto held = [](test::PngImage::Pixel p) {  // the knob while a finger is on it
         return p.r > 220 && p.g > 180 && p.g < 240 && p.b < 130;
@@ -501,10 +507,10 @@ TEST_F(DesktopRun, Level1WalkShowsTheHudWhereTheUiModelPutsItAndAMovingView) {
         const int knob = CountWhere(*img, stick, held);
         EXPECT_GT(knob, 2000);
         EXPECT_EQ(CountWhere(*img, stickTop, held), knob) << "pushed forward: the upper half";
-        EXPECT_EQ(CountWhere(*img, grown(stick), held), knob);
-        const int icon = CountWhere(*img, pause, white);
-        EXPECT_GT(icon, 800);
-        EXPECT_EQ(CountWhere(*img, grown(pause), white), icon);
+        EXPECT_EQ(CountWhere(*img, grown(stick, 40), held), knob);
+        const int drawn = CountWhere(*img, pause, white);
+        EXPECT_GT(drawn, 800);
+        EXPECT_EQ(CountWhere(*img, grown(pause, 20), white), drawn);
     }
 
     // Right of the tutorial panels, below the pause button, no UI: the house moved on.
