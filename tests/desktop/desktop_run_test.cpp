@@ -439,6 +439,32 @@ TEST_F(DesktopRun, AGoalPatchShowsItsTriggersFootprintOverTheLawnItLiesOn) {
     EXPECT_EQ(goalOutside, 0) << "the patch is drawn beyond its trigger";
 }
 
+// Texts are drawn in the TrueType font, at their size times their canvas's scale: on a canvas
+// scaled 2 to 1, eight M's at 40 units (lines 80 px high, an em of 69 px) span about 8 x 0.86 em
+// in DejaVu Sans, and eight i's less than half that (a monospaced pixel font gives both rows one
+// width, 344 px at that size).
+TEST_F(DesktopRun, TextsAreDrawnInTheTrueTypeFontAtTheirScaledSize) {
+    const Shot s = sceneShot("FontCard", 0.1);
+    ASSERT_EQ(s.image.width, 1280);
+    // The width from the first to the last column with ink in a band of rows.
+    const auto inked = [&](int y0, int y1) {
+        int first = -1, last = -1;
+        for (int x = 0; x < 1280; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (s.image.at(x, y).r > 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const int narrow = inked(100, 200), wide = inked(300, 400);
+    EXPECT_GT(wide, 420);
+    EXPECT_LT(wide, 500);
+    EXPECT_LT(narrow * 2, wide) << "narrow " << narrow << ", wide " << wide;
+    EXPECT_GT(narrow, 60);
+}
+
 TEST_F(DesktopRun, FramesReportPrintsTheAverageFrameTime) {
     GameRun run = RunGame(env(), std::string("--content '" PH_DESKTOP_FIXTURES "/content'") +
                                      " --data-dir '" + dir_.string() +
