@@ -196,6 +196,9 @@ int DesktopGame::setUpWorld() {
         }
         world.subsystem<ph::AudioSystem>().setBackend(std::move(audio));
         ph::UI::System(world).setScreenSize(window_.width(), window_.height());
+        if (o_.safeArea.size() == 4)
+            ph::UI::System(world).setSafeInsets(o_.safeArea[0], o_.safeArea[1], o_.safeArea[2],
+                                                o_.safeArea[3]);
         // The HUD's sprites: the content folder's own atlas, or the game's when it has none (test
         // and mod folders reuse the shipped art).
         fs::path sprites = fs::path(contentDir) / "sprites";

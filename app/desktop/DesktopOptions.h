@@ -25,6 +25,7 @@ struct DesktopOptions : phapp::StartOptions {
     std::vector<std::string> clicks;  // "X,Y,AFTER": a left click at px X,Y after AFTER s
     std::vector<std::string> keys;    // "KEY,AFTER,HOLD": a key held HOLD s from AFTER s
     std::vector<std::string> ads;     // the ad network's script: "KEY=VALUE" or a JSON file
+    std::vector<float> safeArea;      // px kept clear at the left, top, right, bottom edges
 };
 
 enum ExitCode { kOk = 0, kFailed = 1, kBadInput = 2 };

@@ -11,7 +11,8 @@ namespace ph {
 PH_DEFINE_COMPONENT(Canvas) {
     c.field("sortingOrder", &Canvas::sortingOrder)
         .field("overrideSorting", &Canvas::overrideSorting)
-        .field("modal", &Canvas::modal);
+        .field("modal", &Canvas::modal)
+        .field("fitSafeArea", &Canvas::fitSafeArea);
 }
 
 PH_DEFINE_COMPONENT(CanvasScaler) {
@@ -80,18 +81,32 @@ void UIRect::setScreenPosition(float x, float y) {
 
 Rect ScreenRectOf(const GameObject& object, int screenWidth, int screenHeight) {
     const Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
-    if (object.GetComponent<Canvas>()) return screen;
+    if (object.GetComponent<Canvas>())
+        return FitsSafeArea(object) ? UI::System(object.world()).safeArea(screenWidth, screenHeight)
+                                    : screen;
     const Transform* p = object.transform().parent();
     const Rect parent = p ? ScreenRectOf(p->gameObject(), screenWidth, screenHeight) : screen;
     const UIRect* own = object.GetComponent<UIRect>();
     return own ? own->rectIn(parent, LayoutScaleOf(object, screenWidth, screenHeight)) : parent;
 }
 
+bool FitsSafeArea(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        for (const Canvas* c : t->gameObject().GetComponents<Canvas>())
+            if (c->fitSafeArea) return true;
+    return false;
+}
+
 float LayoutScaleOf(const GameObject& object, int screenWidth, int screenHeight) {
     for (const Transform* t = &object.transform(); t; t = t->parent())
         if (const auto* scaler = t->gameObject().GetComponent<CanvasScaler>();
-            scaler && scaler->enabled())
-            return scaler->scaleFactor(screenWidth, screenHeight);
+            scaler && scaler->enabled()) {
+            if (!FitsSafeArea(t->gameObject()))
+                return scaler->scaleFactor(screenWidth, screenHeight);
+            const Rect safe =
+                UI::System(t->gameObject().world()).safeArea(screenWidth, screenHeight);
+            return scaler->scaleFactor(static_cast<int>(safe.width), static_cast<int>(safe.height));
+        }
     return 1;
 }
 

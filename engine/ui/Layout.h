@@ -25,6 +25,7 @@ class Canvas : public Behaviour {
     int sortingOrder = 0;          // layers with a higher order draw above (and take presses first)
     bool overrideSorting = false;  // a nested canvas: draws as its own layer at sortingOrder
     bool modal = false;  // its layer takes every press while drawn (a root or overriding canvas)
+    bool fitSafeArea = false;  // it and the canvases below it cover the screen's safe area only
 
     void OnEnable() override;
     void OnDisable() override;
@@ -32,7 +33,8 @@ class Canvas : public Behaviour {
 
 // Scales the UI below its object with the screen: the layout is written for a reference screen
 // and every element's size and offset (and the size of its text) is multiplied by one factor, the
-// smaller of width / reference width and height / reference height. The reference layout then
+// smaller of width / reference width and height / reference height (of its canvas's safe area
+// when the canvas fits that). The reference layout then
 // always fits on the screen, whatever its shape: a wide window or a phone held upright gives the
 // spare room to the side it is longer in, and the anchors share it out. Without one, one layout
 // unit is one pixel. The nearest scaler on an element or above it is the one that counts.
@@ -71,6 +73,8 @@ class UIRect : public Component {
 // screen at a Canvas or at the root.
 Rect ScreenRectOf(const GameObject& object, int screenWidth, int screenHeight);
 Rect ScreenRectOf(const GameObject& object);
+// Whether the object lays out inside the screen's safe area: a canvas on it or above it fits that.
+bool FitsSafeArea(const GameObject& object);
 // px per layout unit of an object: its nearest enabled CanvasScaler's factor, else 1.
 float LayoutScaleOf(const GameObject& object, int screenWidth, int screenHeight);
 

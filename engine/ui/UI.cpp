@@ -170,6 +170,27 @@ void UiSystem::setScreenSize(int width, int height) {
     screenHeight_ = height;
 }
 
+void UiSystem::setSafeInsets(float left, float top, float right, float bottom) {
+    if (left < 0 || top < 0 || right < 0 || bottom < 0 ||
+        left + right > static_cast<float>(screenWidth_) - 1 ||
+        top + bottom > static_cast<float>(screenHeight_) - 1) {
+        Log::Error("Safe area insets " + std::to_string(left) + ", " + std::to_string(top) + ", " +
+                   std::to_string(right) + ", " + std::to_string(bottom) +
+                   " refused: none may be negative and they must leave the screen a pixel");
+        return;
+    }
+    safeLeft_ = left;
+    safeTop_ = top;
+    safeRight_ = right;
+    safeBottom_ = bottom;
+}
+
+Rect UiSystem::safeArea(int width, int height) const {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return {safeLeft_, safeTop_, std::max(1.0f, w - safeLeft_ - safeRight_),
+            std::max(1.0f, h - safeTop_ - safeBottom_)};
+}
+
 void UiSystem::addCanvas(Canvas& canvas) {
     Ref<Canvas> ref(&canvas);
     if (std::find(canvases_.begin(), canvases_.end(), ref) == canvases_.end())
@@ -203,8 +224,10 @@ void UiSystem::layOut(UiLayout& out) const {
     for (size_t i = 0; i < found.size(); ++i) {
         const size_t begin = walked.size();
         collector.nestedLayers.clear();
-        const GameObject& root = found[i]->gameObject();  // a canvas covers the screen
-        collector.visit(root, screen, LayoutScaleOf(root, screenWidth_, screenHeight_));
+        // A canvas covers the screen, or its safe area when it fits that.
+        const GameObject& root = found[i]->gameObject();
+        collector.visit(root, FitsSafeArea(root) ? safeArea() : screen,
+                        LayoutScaleOf(root, screenWidth_, screenHeight_));
         found.insert(found.end(), collector.nestedLayers.begin(), collector.nestedLayers.end());
         runs.push_back({found[i], begin, walked.size(), found[i]->modal});
     }

@@ -1,6 +1,7 @@
 // The shipped gameplay HUD laid out on a phone held upright (720 x 1280), the reference window
-// (1280 x 720) and a wide one (2340 x 1080): in each state a level goes through, no two controls
-// that show together lie over one another, and every one of them is on the screen.
+// (1280 x 720) and a wide one (2340 x 1080), also with the edges a phone keeps clear (a notch, a
+// status bar, rounded corners): in each state a level goes through, no two controls that show
+// together lie over one another, and every one of them is inside the safe area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,8 +133,8 @@ class HudLayout : public ::testing::Test {
     }
 
     // Every pair of controls of one stack that lie over one another, and every control that
-    // leaves the screen, as lines of text.
-    static std::vector<std::string> faults(const std::vector<Control>& cs, int width, int height) {
+    // leaves the safe area, as lines of text.
+    static std::vector<std::string> faults(const std::vector<Control>& cs, const Rect& safe) {
         std::vector<std::string> out;
         const auto text = [](const Rect& r) {
             return "(" + std::to_string(static_cast<int>(r.x)) + "," +
@@ -143,9 +144,9 @@ class HudLayout : public ::testing::Test {
         };
         for (size_t i = 0; i < cs.size(); ++i) {
             for (const Rect& r : cs[i].rects)
-                if (r.x < -0.5f || r.y < -0.5f || r.xMax() > width + 0.5f ||
-                    r.yMax() > height + 0.5f)
-                    out.push_back(cs[i].name + " leaves the screen " + text(r));
+                if (r.x < safe.x - 0.5f || r.y < safe.y - 0.5f || r.xMax() > safe.xMax() + 0.5f ||
+                    r.yMax() > safe.yMax() + 0.5f)
+                    out.push_back(cs[i].name + " leaves the safe area " + text(r));
             for (size_t j = i + 1; j < cs.size(); ++j) {
                 if (cs[i].stack != cs[j].stack) continue;
                 if (IsAncestor(cs[i].root, cs[j].root) || IsAncestor(cs[j].root, cs[i].root))
@@ -170,18 +171,20 @@ class HudLayout : public ::testing::Test {
 struct ScreenSize {
     const char* name;
     int width, height;
+    float left = 0, top = 0, right = 0, bottom = 0;  // px kept clear at each edge
 };
 
 class HudOnScreen : public HudLayout, public ::testing::WithParamInterface<ScreenSize> {
   protected:
     void SetUp() override {
         HudLayout::SetUp();
-        ph::UI::System(w).setScreenSize(GetParam().width, GetParam().height);
+        const ScreenSize& s = GetParam();
+        ph::UI::System(w).setScreenSize(s.width, s.height);
+        ph::UI::System(w).setSafeInsets(s.left, s.top, s.right, s.bottom);
     }
     // The faults of this frame's layout, one line each.
     std::vector<std::string> check() {
-        return faults(controls(GetParam().width, GetParam().height), GetParam().width,
-                      GetParam().height);
+        return faults(controls(GetParam().width, GetParam().height), ph::UI::System(w).safeArea());
     }
     static std::string joined(const std::vector<std::string>& lines) {
         std::string out;
@@ -239,10 +242,12 @@ TEST_P(HudOnScreen, NoTwoControlsOfAModalScreenOverlap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HudOnScreen,
-                         ::testing::Values(ScreenSize{"PhoneUpright", 720, 1280},
-                                           ScreenSize{"Window", 1280, 720},
-                                           ScreenSize{"Wide", 2340, 1080}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, HudOnScreen,
+    ::testing::Values(ScreenSize{"PhoneUpright", 720, 1280}, ScreenSize{"Window", 1280, 720},
+                      ScreenSize{"Wide", 2340, 1080},
+                      ScreenSize{"PhoneUprightNotched", 720, 1280, 0, 80, 0, 48},
+                      ScreenSize{"WideNotched", 2340, 1080, 100, 0, 40, 30}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -272,6 +272,48 @@ TEST(UiScalerData, WithoutAReferenceOrSwitchedOffOneUnitIsOnePixel) {
     EXPECT_EQ(ScreenRectOf(*panel), (Rect{100, 50, 400, 200}));
 }
 
+// A canvas that fits the safe area, and every canvas nested in it, lays out inside the screen
+// less the insets, scaled for that area; one that does not keeps the whole screen. Insets that
+// are negative or leave nothing are refused.
+TEST(UiSafeArea, CanvasesThatFitItLayOutInsideTheInsetsScaledForWhatIsLeft) {
+    World w;
+    w.trace().setKeepLines(true);
+    UiSystem& ui = UI::System(w);
+    ui.setScreenSize(2340, 1080);
+    ui.setSafeInsets(100, 0, 40, 30);
+    EXPECT_EQ(ui.safeArea(), (Rect{100, 0, 2200, 1050}));
+    const auto corner = [&](GameObject* parent) {
+        GameObject* g = w.CreateGameObject("Corner", parent);
+        auto* r = g->AddComponent<UIRect>();
+        r->anchorMin = r->anchorMax = r->pivot = Vec3{0, 1, 0};
+        r->size = {100, 100, 0};
+        return g;
+    };
+    GameObject* hud = w.CreateGameObject("Hud");
+    hud->AddComponent<Canvas>()->fitSafeArea = true;
+    hud->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720, 0};
+    GameObject* popup = w.CreateGameObject("Popup", hud);
+    popup->AddComponent<Canvas>()->overrideSorting = true;
+    GameObject* plain = w.CreateGameObject("Plain");
+    plain->AddComponent<Canvas>();
+    // 1050 / 720 = 1.4583 px a unit: the bottom-left corner of the safe area.
+    const float s = 1050.0f / 720;
+    for (GameObject* parent : {hud, popup}) {
+        const Rect r = ScreenRectOf(*corner(parent));
+        EXPECT_FLOAT_EQ(r.x, 100) << parent->name();
+        EXPECT_FLOAT_EQ(r.yMax(), 1050);
+        EXPECT_FLOAT_EQ(r.width, 100 * s);
+    }
+    EXPECT_EQ(ScreenRectOf(*corner(plain)), (Rect{0, 980, 100, 100}));
+    w.step(kFrame);
+
+    for (const Rect& bad : {Rect{-1, 0, 0, 0}, Rect{1200, 0, 1200, 0}}) {
+        ui.setSafeInsets(bad.x, bad.y, bad.width, bad.height);
+        EXPECT_EQ(ui.safeArea(), (Rect{100, 0, 2200, 1050})) << "kept";
+    }
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error")", "Safe area insets"}), 2);
+}
+
 // ---------------------------------------------------------------- image fill
 
 struct FillCase {
