@@ -19,6 +19,7 @@
 #include "engine/ui/UI.h"
 #include "game/core/Constant.h"
 #include "game/core/LevelStart.h"
+#include "game/ui/Widgets.h"
 
 namespace {
 
@@ -211,14 +212,19 @@ TEST_P(HudOnScreen, NoTwoControlsOfALevelsStatesOverlap) {
     EXPECT_EQ(joined(check()), "") << "playing";
 
     for (const char* path :
-         {"CNControlCamera", "HUDITems/hintButton", "HUDITems/PrankPanel/prankButton",
-          "HUDITems/interactButton", "HUDITems/doorBtn", "HUDITems/hideBtn",
-          "HUDITems/keyUnlockBtn", "heartbeatFiller", "beeper", "HintMod/triggerHintParent",
-          "forwardJoystickTutorial", "RunTutorial"})
+         {"CNControlCamera", "CNControlCamera/touchPad_Obj", "HUDITems/hintButton",
+          "HUDITems/PrankPanel/prankButton", "HUDITems/interactButton", "HUDITems/doorBtn",
+          "HUDITems/hideBtn", "HUDITems/keyUnlockBtn", "heartbeatFiller", "beeper",
+          "HintMod/triggerHintParent", "forwardJoystickTutorial", "RunTutorial"})
         show(path);
     object("HintMod/triggerHintParent/triggeredHint")->GetComponent<ph::Text>()->text =
         "Something is behind the door";
     EXPECT_EQ(joined(check()), "") << "every control of play at once";
+    // The prank button pulses up to 1.2 times its size.
+    GameObject* prank = object("HUDITems/PrankPanel/prankButton");
+    prank->GetComponent<ScaleAnim>()->setEnabled(false);
+    prank->transform().setLocalScale({1.2f, 1.2f, 1});
+    EXPECT_EQ(joined(check()), "") << "the prank button at the top of its pulse";
     for (const char* card :
          {"keyTutorialpanel", "DoorOpenTutorialPanel", "StunGunTutorial", "mapTutorial",
           "doorlockPopUp", "coffeText", "CollectHint", "backwardJoystickControl",
