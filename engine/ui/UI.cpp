@@ -63,8 +63,7 @@ struct ElementCollector {
                     rectOf = static_cast<const UIRect*>(comp.get());
                 } else if (&cls == &scalerClass) {
                     if (comp->isActiveAndEnabled())
-                        childScale = static_cast<const CanvasScaler&>(*comp).scaleFactor(
-                            screenWidth, screenHeight);
+                        childScale = LayoutScaleOf(go, screenWidth, screenHeight);
                 } else if (&cls == &canvasClass) {
                     auto* canvas = static_cast<Canvas*>(comp.get());
                     if (!canvas->enabled())
