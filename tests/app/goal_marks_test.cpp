@@ -41,7 +41,8 @@ TEST(GoalMarks, EveryWalkInGoalOfAShippedLevelIsMarkedOverItsTrigger) {
         const auto visit = [&](const auto& self, const nlohmann::json& object) -> void {
             const nlohmann::json* box = ComponentOf(object, "BoxCollider");
             if (box &&
-                (ComponentOf(object, "CheckPoint") || ComponentOf(object, "LevelEndOnTrigger"))) {
+                (ComponentOf(object, "CheckPoint") || ComponentOf(object, "LevelEndOnTrigger") ||
+                 ComponentOf(object, "LevelEndWithCinematic"))) {
                 ++goals;
                 bool marked = MarksBox(object, *box);
                 for (const nlohmann::json& child :
