@@ -225,8 +225,8 @@ TEST_P(HudOnScreen, NoTwoControlsOfALevelsStatesOverlap) {
     prank->GetComponent<ScaleAnim>()->setEnabled(false);
     prank->transform().setLocalScale({1.2f, 1.2f, 1});
     EXPECT_EQ(joined(check()), "") << "the prank button at the top of its pulse";
-    // The pick-up card takes the forward card's place: the forward card is gone by the first
-    // pick-up (it goes at the first steps of level 1).
+    // The pick-up card and then the camera-turning card take the forward card's place, one after
+    // the other: level 1 teaches walking, then the pick-up, then turning the camera.
     show("forwardJoystickTutorial", false);
     for (const char* card :
          {"keyTutorialpanel", "DoorOpenTutorialPanel", "StunGunTutorial", "mapTutorial",
