@@ -129,6 +129,7 @@ DrawList ExtractDrawList(World& world) {
         DrawItem item;
         item.object = r->gameObject().id();
         item.mesh = r->mesh;
+        item.model = r->model;
         Surface(*r, item);
         item.objectPose = PoseOf(r->gameObject());
         item.placement = PlacementOf(*r);

@@ -48,7 +48,9 @@ enum DrawFlag : uint32_t {
 struct DrawItem {
     ObjectId object;  // the object it is drawn for (poses are blended per object)
     PrimitiveMesh mesh = PrimitiveMesh::Box;
-    std::string model;  // a named model instead of a primitive (nothing loads models yet)
+    // A model instead of the primitive: a mesh renderer's file under the content folder
+    // (`mesh` is the box it fills), or a skinned mesh's name (not drawn yet).
+    std::string model;
     // The surface: the renderer's material (its own copy once it has one).
     Color color;
     std::string texture;
