@@ -41,7 +41,7 @@ struct LitShader {
 // The sun's shadow map: the depth of what faces the sun around the main view, in a texture the
 // lit program compares against.
 struct ShadowMap {
-    static constexpr int kTexels = 2048;  // the map's side
+    static constexpr int kTexels = 1024;  // the map's side
     static constexpr float kRadius = 18;  // m: half the side of the square it covers
     GlTexture depth;
     GlFramebuffer framebuffer;

@@ -42,21 +42,31 @@ uniform mat4 uViewProjection;
 uniform mat4 uLightMatrix;
 uniform mat3 uNormalMatrix;
 uniform vec3 uObjectScale;
+uniform float uTileSize;
+uniform vec2 uTextureOffset;
+uniform float uMeshUv;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec3 vSurface;
-out vec3 vSurfaceNormal;
 out vec2 vUv;
 out float vShade;
 out vec4 vLight;
+
+// A model's own coordinates; a primitive's texture is laid on from the side its face looks to,
+// at the object's real size (m), one repeat every uTileSize metres, so a long wall and a short one
+// show the same pattern size. (A box's face has one normal, so this holds across the face.)
+vec2 SurfaceUv() {
+    if (uMeshUv > 0.5) return aUv + uTextureOffset;
+    vec3 p = aPosition * uObjectScale;
+    vec3 a = abs(aNormal);
+    vec2 uv = a.y >= max(a.x, a.z) ? p.xz : (a.x >= a.z ? vec2(p.z, -p.y) : vec2(p.x, -p.y));
+    return uv / uTileSize + uTextureOffset;
+}
+
 void main() {
     vNormal = uNormalMatrix * aNormal;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    // The mesh in the object's own axes at its real size (m): where a primitive's texture sits.
-    vSurface = aPosition * uObjectScale;
-    vSurfaceNormal = aNormal;
-    vUv = aUv;
+    vUv = SurfaceUv();
     vShade = aShade;
     vLight = uLightMatrix * world;
     gl_Position = uViewProjection * world;
@@ -66,8 +76,6 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-in vec3 vSurface;
-in vec3 vSurfaceNormal;
 in vec2 vUv;
 in float vShade;
 in vec4 vLight;
@@ -77,40 +85,23 @@ uniform vec3 uEye;
 uniform float uGlossiness;
 uniform float uMetallic;
 uniform float uCutoff;
-uniform float uTileSize;
 uniform sampler2D uTexture;
-uniform vec2 uTextureOffset;
-uniform float uMeshUv;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowed;
 out vec4 fragColor;
 
-// A model's own coordinates; a primitive's texture is laid on from the side its face looks to,
-// one repeat every uTileSize metres, so a long wall and a short one show the same pattern size.
-vec2 SurfaceUv() {
-    if (uMeshUv > 0.5) return vUv + uTextureOffset;
-    vec3 a = abs(vSurfaceNormal);
-    vec2 p = a.y >= max(a.x, a.z) ? vSurface.xz : (a.x >= a.z ? vec2(vSurface.z, -vSurface.y)
-                                                               : vec2(vSurface.x, -vSurface.y));
-    return p / uTileSize + uTextureOffset;
-}
-
-// 1 in the sun, 0 in the shadow of something nearer to it; nine taps of the map soften the edge.
+// 1 in the sun, 0 in the shadow of something nearer to it; the comparison is filtered between
+// the map's texels (GL_LINEAR on a depth texture), which softens the edge.
 float Sunlit(vec3 n) {
     if (uShadowed < 0.5) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.0025 * (1.0 - clamp(dot(n, uLightDirection), 0.0, 1.0));
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - bias));
-    return lit / 9.0;
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
-    vec4 base = uColor * texture(uTexture, SurfaceUv());
+    vec4 base = uColor * texture(uTexture, vUv);
     if (base.a < uCutoff) discard;
     vec3 n = normalize(vNormal);
     float facing = dot(n, uLightDirection);
