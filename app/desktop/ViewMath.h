@@ -40,7 +40,7 @@ struct ShadowFrame {
 ShadowFrame SunShadowFrame(ph::Vec3 toLight, ph::Vec3 eye, ph::Quat eyeRotation, float radius,
                            int texels);
 // The height above the eye up to which things cast shadows (m).
-inline constexpr float kShadowCasterHeadroom = 0.9f;
+inline constexpr float kShadowCasterHeadroom = 0.6f;
 
 struct Ray {
     ph::Vec3 origin;     // m, world space

@@ -94,8 +94,9 @@ struct DrawList {
     std::optional<DrawView> insetView;  // another enabled camera (the highest depth wins)
 
     // The nearest item whose drawn bounds (its primitive's box, PrimitiveBounds, at its pose) the
-    // ray from `origin` along the unit `direction` meets; the first in list order on a tie. Items
-    // with any of the `skip` flags, and those that name a model, are passed over.
+    // ray from `origin` along the unit `direction` meets; the first in list order on a tie (a mesh
+    // renderer's model by the box it fills). Items with any of the `skip` flags, and skinned
+    // meshes that name a model, are passed over.
     std::optional<DrawHit> raycast(Vec3 origin, Vec3 direction, uint32_t skip = 0) const;
 };
 

@@ -390,6 +390,42 @@ def pool_water(m, w, h, d):
             m.box("water", (x0, h * 0.85, z0), (x1, top, z1), POOL_WATER, "water")
 
 
+PORCELAIN = (0.96, 0.97, 0.98, 1.0)
+
+
+def bathtub(m, w, h, d):
+    wall = 0.08
+    m.box("porcelain", (-w / 2, 0.05, -d / 2), (w / 2, h * 0.25, d / 2), PORCELAIN)
+    for lo, hi in (((-w / 2, 0.05, -d / 2), (w / 2, h, -d / 2 + wall)),
+                   ((-w / 2, 0.05, d / 2 - wall), (w / 2, h, d / 2)),
+                   ((-w / 2, 0.05, -d / 2 + wall), (-w / 2 + wall, h, d / 2 - wall)),
+                   ((w / 2 - wall, 0.05, -d / 2 + wall), (w / 2, h, d / 2 - wall))):
+        m.box("porcelain", lo, hi, PORCELAIN)
+    m.box("water", (-w / 2 + wall, h * 0.25, -d / 2 + wall), (w / 2 - wall, h * 0.7, d / 2 - wall),
+          (0.55, 0.8, 0.92, 1.0), "water")
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            m.box("metal", (sx * (w / 2 - 0.12) - 0.04, 0, sz * (d / 2 - 0.12) - 0.04),
+                  (sx * (w / 2 - 0.12) + 0.04, 0.05, sz * (d / 2 - 0.12) + 0.04), STEEL)
+
+
+def sink(m, w, h, d):
+    m.box("porcelain", (-0.08, 0, -0.06 + d * 0.2), (0.08, h * 0.8, 0.1 + d * 0.2), PORCELAIN)
+    m.box("porcelain", (-w / 2, h * 0.8, -d / 2), (w / 2, h, d / 2), PORCELAIN)
+    m.box("water", (-w / 2 + 0.06, h - 0.004, -d / 2 + 0.06), (w / 2 - 0.06, h, d / 2 - 0.12),
+          (0.7, 0.78, 0.82, 1.0))
+    m.box("metal", (-0.02, h - 0.02, d / 2 - 0.1), (0.02, h, d / 2 - 0.04), STEEL)
+
+
+def toilet(m, w, h, d):
+    """The cistern at +z (the back), the bowl toward -z."""
+    m.box("porcelain", (-w * 0.3, 0, -d / 2 + 0.1), (w * 0.3, h * 0.75, d / 2 - 0.2), PORCELAIN)
+    m.box("porcelain", (-w / 2 + 0.05, h * 0.75, -d / 2), (w / 2 - 0.05, h * 0.85, d / 2 - 0.2), PORCELAIN)
+    m.box("seat", (-w / 2 + 0.07, h * 0.85, -d / 2 + 0.02), (w / 2 - 0.07, h * 0.88, d / 2 - 0.22),
+          (0.85, 0.85, 0.85, 1.0))
+    m.box("porcelain", (-w / 2, 0, d / 2 - 0.2), (w / 2, h, d / 2), PORCELAIN)
+
+
 # ---------------------------------------------------------------- the pieces
 
 # name: (builder, (width x, height y, depth z) m as the scene sizes it, where its front looks)
@@ -420,6 +456,9 @@ PIECES = {
     "Fence_AlongX": (fence, (7.6, 1.5, 0.2), "-z"),
     "Fence_AlongZ": (fence, (0.2, 1.5, 6.0), "-x"),
     "PoolWater": (pool_water, (5.4, 0.4, 5.4), "-z"),
+    "Bathtub": (bathtub, (3.0, 0.6, 1.4), "-z"),
+    "Sink": (sink, (0.6, 0.9, 0.5), "-z"),
+    "Toilet": (toilet, (0.6, 0.45, 0.7), "-x"),
 }
 
 
