@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the surface textures of content/textures/ as PNG: wood, tiles, wallpaper, grass, water,
-fabric and sand. Each is a 128 px square that repeats seamlessly, mostly light and neutral, since
+fabric, sand and stone. Each is a 128 px square that repeats seamlessly, mostly light and neutral, since
 the material's colour tints it (a brown floor and a pale shelf share one wood). Standard library
 only; the same bytes on every run.
 
@@ -125,6 +125,21 @@ def sand(x, y):
     return (value, value * 0.96, value * 0.86)
 
 
+def stone(x, y):
+    rows = 4
+    row = int(y * rows)
+    v = y * rows - row
+    shift = 0.5 * (row % 2)
+    count = 3
+    u = (x * count + shift) % count
+    block = int(u)
+    u -= block
+    if v < 0.06 or u < 0.04:
+        return (0.55, 0.54, 0.52)  # mortar
+    tone = 0.85 + 0.12 * hash01(block, row, 61) + 0.06 * value_noise(x, y, 16, 62)
+    return (tone, tone * 0.98, tone * 0.95)
+
+
 TEXTURES = {
     "wood": wood,
     "tiles": tiles,
@@ -133,6 +148,7 @@ TEXTURES = {
     "water": water,
     "fabric": fabric,
     "sand": sand,
+    "stone": stone,
 }
 
 
