@@ -75,7 +75,13 @@ void OpenWithXdg(const std::string& url) {
 class DesktopGame {
   public:
     DesktopGame(const DesktopOptions& o, std::ostream& out, std::ostream& err)
-        : o_(o), out_(out), err_(err) {}
+        : o_(o), out_(out), err_(err) {
+        for (const std::string& text : o_.shots) {
+            TimedShot shot;
+            std::string error;
+            if (ParseShot(text, shot, error)) shots_.push_back({shot, false});
+        }
+    }
     ~DesktopGame() { shutdown(); }
 
     int run();
@@ -94,8 +100,18 @@ class DesktopGame {
     void takeScreenshot();
     void setPaused(bool paused);
     bool automated() const {
-        return !o_.scenarioPath.empty() || !o_.screenshotPath.empty() || o_.frames > 0;
+        return !o_.scenarioPath.empty() || !o_.screenshotPath.empty() || !shots_.empty() ||
+               o_.frames > 0;
     }
+    // Every screenshot asked for (--screenshot, --shot) is saved; false when none was asked.
+    bool shotsDone() const {
+        if (o_.screenshotPath.empty() && shots_.empty()) return false;
+        if (!o_.screenshotPath.empty() && !shotTaken_) return false;
+        for (const auto& s : shots_)
+            if (!s.taken) return false;
+        return true;
+    }
+    void save(const std::string& path);
 
     DesktopOptions o_;
     std::ostream& out_;
@@ -116,6 +132,11 @@ class DesktopGame {
     bool quit_ = false;
     bool paused_ = false;
     bool shotTaken_ = false;
+    struct PendingShot {
+        TimedShot shot;
+        bool taken = false;
+    };
+    std::vector<PendingShot> shots_;  // --shot, in the order given
     int exitCode_ = kOk;
     double simSeconds_ = 0;  // s of game time simulated (frames x frame time)
     long framesShown_ = 0;
@@ -309,8 +330,10 @@ void DesktopGame::present(float blend) {
     window_.drawableSize(drawW, drawH);
     shown_ = ph::ExtractDrawList(*world_);
     scene_->draw(shown_, drawW, drawH, blend);
-    scene_->drawOverlay(*world_);
-    scene_->drawAdCard(*world_, o_.frameTime);
+    if (!o_.noOverlay) {
+        scene_->drawOverlay(*world_);
+        scene_->drawAdCard(*world_, o_.frameTime);
+    }
     window_.drawUi();
 
     for (const std::string& url : ph::Application::takeOpenedLinks()) {
@@ -322,6 +345,11 @@ void DesktopGame::present(float blend) {
     }
     if (!o_.screenshotPath.empty() && !shotTaken_ && simSeconds_ >= o_.screenshotAfter - 1e-9)
         takeScreenshot();
+    for (auto& pending : shots_)
+        if (!pending.taken && simSeconds_ >= pending.shot.after - 1e-9) {
+            save(pending.shot.path);
+            pending.taken = true;
+        }
     window_.swap();
     afterPresent();
 }
@@ -337,18 +365,22 @@ void DesktopGame::afterPresent() {
     }
     frameStart_ = Clock::now();
     if (o_.frames > 0 && framesShown_ >= o_.frames) quit_ = true;
-    if (shotTaken_) quit_ = true;
+    if (shotsDone()) quit_ = true;
 }
 
 void DesktopGame::takeScreenshot() {
+    save(o_.screenshotPath);
+    shotTaken_ = true;
+}
+
+void DesktopGame::save(const std::string& path) {
     int w = 0, h = 0;
     window_.drawableSize(w, h);
     std::string error;
-    if (!SaveScreenshot(o_.screenshotPath, w, h, error)) {
+    if (!SaveScreenshot(path, w, h, error)) {
         err_ << "prankhouse: --screenshot: " << error << "\n";
         exitCode_ = kFailed;
     }
-    shotTaken_ = true;
 }
 
 int DesktopGame::run() {
@@ -401,7 +433,7 @@ int DesktopGame::run() {
         }
         scenarioRunning_ = false;
         // A screenshot or frame count not reached yet keeps the game running; otherwise done.
-        if (!quit_ && o_.screenshotPath.empty() && o_.frames == 0) quit_ = true;
+        if (!quit_ && o_.screenshotPath.empty() && shots_.empty() && o_.frames == 0) quit_ = true;
     }
 
     FixedStepClock ticks(o_.frameTime);

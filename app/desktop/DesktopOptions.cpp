@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <ostream>
+#include <stdexcept>
 
 namespace phdesk {
 
@@ -53,6 +54,16 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
             std::string error;
             return ParseKey(v, k, error) ? std::string() : error;
         });
+    app.add_option("--shot", o.shots,
+                   "AFTER,FILE: save a PNG of the window to FILE after AFTER s of game time "
+                   "(repeatable; the run ends after the last, as with --screenshot)")
+        ->check([](const std::string& v) {
+            TimedShot timed;
+            std::string error;
+            return ParseShot(v, timed, error) ? std::string() : error;
+        });
+    app.add_flag("--no-overlay", o.noOverlay,
+                 "draw the world's views alone, without the UI (for checks of the picture)");
     app.footer(
         "Exit status: 0 on a clean exit, 1 when there is no display or a scenario "
         "expectation failed, 2 on bad input.\n");
@@ -64,6 +75,25 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
     stop = false;
     phapp::NoteGivenStartOptions(app, o);
     return kOk;
+}
+
+bool ParseShot(const std::string& text, TimedShot& shot, std::string& error) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos || comma + 1 >= text.size()) {
+        error = "--shot: '" + text + "' is not AFTER,FILE";
+        return false;
+    }
+    try {
+        size_t used = 0;
+        shot.after = std::stod(text.substr(0, comma), &used);
+        if (used != comma || !(shot.after >= 0) || shot.after > 1e6)
+            throw std::invalid_argument("");
+    } catch (const std::exception&) {
+        error = "--shot: '" + text.substr(0, comma) + "' is not a number of seconds (0 to 1e6)";
+        return false;
+    }
+    shot.path = text.substr(comma + 1);
+    return true;
 }
 
 }  // namespace phdesk

@@ -25,7 +25,16 @@ struct DesktopOptions : phapp::StartOptions {
     std::vector<std::string> clicks;  // "X,Y,AFTER": a left click at px X,Y after AFTER s
     std::vector<std::string> keys;    // "KEY,AFTER,HOLD": a key held HOLD s from AFTER s
     std::vector<std::string> ads;     // the ad network's script: "KEY=VALUE" or a JSON file
+    std::vector<std::string> shots;   // "AFTER,FILE": a PNG of the window after AFTER s
+    bool noOverlay = false;           // draw the world's views alone, without the UI
 };
+
+// One "AFTER,FILE" of --shot: seconds of game time and the PNG to write then.
+struct TimedShot {
+    double after = 0;
+    std::string path;
+};
+bool ParseShot(const std::string& text, TimedShot& shot, std::string& error);
 
 enum ExitCode { kOk = 0, kFailed = 1, kBadInput = 2 };
 

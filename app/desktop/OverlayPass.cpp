@@ -220,9 +220,28 @@ void Overlay::drawElements(ImDrawList& list, const std::vector<ph::UiElement>& e
         const char* end = begin + text->text.size();
         ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, begin, end);
         ImVec4 clip(e.rect.x, e.rect.y, e.rect.xMax(), e.rect.yMax());
-        list.AddText(font, size, AlignText(*text, e.rect, extent), ToImColor(text->color), begin,
-                     end, wrap, &clip);
+        const ImVec2 at = AlignText(*text, e.rect, extent);
+        if (text->outline) {
+            // A dark edge two pixels wide, fading with the text.
+            const ImU32 edge = ToImColor(ph::Color{0, 0, 0, text->color.a * 0.85f});
+            for (const ImVec2 d : {ImVec2(-2, 0), ImVec2(2, 0), ImVec2(0, -2), ImVec2(0, 2),
+                                   ImVec2(-2, -2), ImVec2(2, 2), ImVec2(-2, 2), ImVec2(2, -2)})
+                list.AddText(font, size, ImVec2(at.x + d.x, at.y + d.y), edge, begin, end, wrap,
+                             &clip);
+        }
+        list.AddText(font, size, at, ToImColor(text->color), begin, end, wrap, &clip);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the nearest canvas above the object (its own included) is switched off.
+bool UnderDisabledCanvas(ph::GameObject& object) {
+    for (ph::Transform* t = &object.transform(); t; t = t->parent())
+        if (auto* canvas = t->gameObject().GetComponent<ph::Canvas>()) return !canvas->enabled();
+    return false;
 }
 
 }  // namespace
@@ -248,6 +267,7 @@ void DrawOverlayPass(const OverlayPassInput& in) {
     for (ph::Joystick* stick : world.FindObjectsOfType<ph::Joystick>()) {
         if (!stick->isActiveAndEnabled()) continue;
         if (std::find(drawnSticks.begin(), drawnSticks.end(), stick) != drawnSticks.end()) continue;
+        if (UnderDisabledCanvas(stick->gameObject())) continue;  // its UI is switched off
         DrawJoystick(list, *stick, ph::ScreenRectOf(stick->gameObject()), ph::Color{1, 1, 1, 0.8f});
     }
 

@@ -33,6 +33,12 @@ class PhysicsWorld : public WorldSubsystem {
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(),
                  LayerMask mask = LayerMask::All());
+    // First solid collider a sphere of `radius` (m) runs into when swept along the ray; the hit's
+    // distance is how far its centre travelled. Triggers and colliders the sphere starts in are
+    // skipped, as for rays.
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                    float maxDistance = std::numeric_limits<float>::infinity(),
+                    LayerMask mask = LayerMask::All());
     // Colliders touching the sphere or box, in the order they woke.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius,
                                          LayerMask mask = LayerMask::All(),
@@ -80,6 +86,9 @@ class Physics {
     static bool Raycast(Vec3 origin, Vec3 direction,
                         float maxDistance = std::numeric_limits<float>::infinity(),
                         LayerMask mask = LayerMask::All());
+    static bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                           float maxDistance = std::numeric_limits<float>::infinity(),
+                           LayerMask mask = LayerMask::All());
     static std::vector<Collider*> OverlapSphere(Vec3 center, float radius,
                                                 LayerMask mask = LayerMask::All(),
                                                 QueryTriggers triggers = QueryTriggers::Collide);

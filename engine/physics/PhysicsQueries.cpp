@@ -1,5 +1,5 @@
-// Ray casts (through the ray tree, exact per shape) and overlap queries (the broadphase, then
-// GJK against each candidate).
+// Ray casts (through the ray tree, exact per shape), sphere casts (Bullet's convex sweep) and
+// overlap queries (the broadphase, then GJK against each candidate).
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +31,64 @@ bool PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, f
     hit.distance = best;
     hit.point = origin + d * best;
     hit.normal = normal.normalized();
+    return true;
+}
+
+bool PhysicsWorld::Impl::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                                    float maxDistance, LayerMask mask) {
+    flushPending();
+    if (!Finite(origin) || !Finite(direction) || !std::isfinite(radius) ||
+        std::isnan(maxDistance)) {
+        Log::Warning("Physics.SphereCast: the sweep is not made of finite numbers");
+        return false;
+    }
+    Vec3 d = direction.normalized();
+    if (d.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
+    const float length = std::min(maxDistance, kMaxRayLength);
+    btSphereShape sphere(std::max(std::fabs(radius), 1e-4f));
+    const btTransform from(btQuaternion::getIdentity(), Bt(origin));
+    const btTransform to(btQuaternion::getIdentity(), Bt(origin + d * length));
+
+    // As with rays, what the sphere starts in is not hit: the sweep looks for what it runs into.
+    std::vector<const PhysicsBody*> inside;
+    for (PhysicsBody* b : bodiesInBounds(sphere, from))
+        if (b->live && !b->isTrigger &&
+            ConvexOverlap(&sphere, from, b->btShape.get(), b->btObject->getWorldTransform()))
+            inside.push_back(b);
+
+    struct Callback : btCollisionWorld::ConvexResultCallback {
+        LayerMask mask;
+        const std::vector<const PhysicsBody*>* inside = nullptr;
+        PhysicsBody* found = nullptr;
+        Vec3 normal, point;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            PhysicsBody* b = BodyOf(proxy);
+            return b && b->live && !b->isTrigger && mask.contains(b->object->layer()) &&
+                   std::find(inside->begin(), inside->end(), b) == inside->end();
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                                 bool normalInWorldSpace) override {
+            if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            btVector3 n =
+                normalInWorldSpace
+                    ? r.m_hitNormalLocal
+                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            m_closestHitFraction = r.m_hitFraction;
+            found = BodyOf(r.m_hitCollisionObject);
+            normal = V(n).normalized();
+            point = V(r.m_hitPointLocal);
+            return m_closestHitFraction;
+        }
+    } cb;
+    cb.mask = mask;
+    cb.inside = &inside;
+    cworld->convexSweepTest(&sphere, from, to, cb);
+    if (!cb.found) return false;
+    hit.collider = cb.found->collider;
+    hit.gameObject = cb.found->object;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = cb.point;
+    hit.normal = cb.normal;
     return true;
 }
 

@@ -112,6 +112,11 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return impl_->raycast(origin, direction, hit, maxDistance, mask);
 }
 
+bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                              float maxDistance, LayerMask mask) {
+    return impl_->sphereCast(origin, radius, direction, hit, maxDistance, mask);
+}
+
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask mask,
                                                    QueryTriggers triggers) {
     if (!Finite(center) || !std::isfinite(radius)) {
@@ -222,6 +227,12 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
     RaycastHit hit;
     return Raycast(origin, direction, hit, maxDistance, mask);
+}
+
+bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                         float maxDistance, LayerMask mask) {
+    PhysicsWorld* p = CurrentPhysics();
+    return p && p->sphereCast(origin, radius, direction, hit, maxDistance, mask);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask mask,

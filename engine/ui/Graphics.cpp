@@ -35,7 +35,8 @@ PH_DEFINE_COMPONENT(Text) {
     c.field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
         .enumField("fontStyle", &Text::fontStyle, FontStyleNames())
-        .enumField("alignment", &Text::alignment, TextAnchorNames());
+        .enumField("alignment", &Text::alignment, TextAnchorNames())
+        .field("outline", &Text::outline);
 }
 
 const std::vector<std::string>& ImageTypeNames() {

@@ -73,6 +73,7 @@ class Text : public Graphic {
     int fontSize = 14;  // px
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    bool outline = false;  // drawn with a dark edge, readable over any picture
 };
 
 }  // namespace ph

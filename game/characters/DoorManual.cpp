@@ -229,14 +229,45 @@ void TweenLeaf(const ph::Ref<ph::GameObject>& leaf, bool rotate, ph::Vec3 to,
 }
 }  // namespace
 
+void EnemyDoorInteraction::traceAdult(const char* action) {
+    const DoorManual* door = doorObj.get();
+    gameObject()
+        .world()
+        .trace()
+        .event("door")
+        .str("door", door ? door->doorName() : gameObject().name())
+        .str("action", action);
+}
+
+void EnemyDoorInteraction::pruneOccupants() {
+    std::erase_if(occupants_, [](const ph::Ref<ph::Collider>& ref) {
+        const ph::Collider* c = ref.get();
+        return !c || !c->enabled() || !c->gameObject().activeInHierarchy();
+    });
+}
+
+int EnemyDoorInteraction::occupants() {
+    pruneOccupants();
+    return static_cast<int>(occupants_.size());
+}
+
 void EnemyDoorInteraction::OnTriggerEnter(ph::Collider& other) {
     if (!IsAdultOrCharacter(other.gameObject())) return;
+    pruneOccupants();
+    for (const auto& ref : occupants_)
+        if (ref.get() == &other) return;
+    occupants_.emplace_back(&other);
     if (DoorManual* door = doorObj.get()) door->isEnemieInTrigger = true;
-    open();
+    // The first one in opens the door; the others walk through the open doorway.
+    if (occupants_.size() == 1) open();
 }
 
 void EnemyDoorInteraction::OnTriggerExit(ph::Collider& other) {
     if (!IsAdultOrCharacter(other.gameObject())) return;
+    std::erase_if(occupants_,
+                  [&](const ph::Ref<ph::Collider>& ref) { return ref.get() == &other; });
+    pruneOccupants();
+    if (!occupants_.empty()) return;
     if (DoorManual* door = doorObj.get()) door->isEnemieInTrigger = false;
     CloseDoor();
 }
@@ -246,6 +277,7 @@ void EnemyDoorInteraction::open() {
     const bool wasOpen = door && door->isOpen;
     if (isFridge) {
         TweenLeaf(doorPivot, true, {0, 0, -90});
+        traceAdult("adult open");
         return;  // a fridge door opened by an adult does not count as open
     }
     if (wasOpen) return;
@@ -257,21 +289,15 @@ void EnemyDoorInteraction::open() {
         TweenLeaf(doorPivot, true, {0, 0, openIverse ? -90.0f : 90.0f});
         TweenLeaf(doorPivot2, true, {0, 0, openIverse ? 90.0f : -90.0f});
     }
-    if (door) {
-        door->isOpen = true;
-        gameObject()
-            .world()
-            .trace()
-            .event("door")
-            .str("door", door->doorName())
-            .str("action", "adult open");
-    }
+    if (door) door->isOpen = true;
+    traceAdult("adult open");
 }
 
 void EnemyDoorInteraction::CloseDoor() {
     DoorManual* door = doorObj.get();
     if (isFridge) {
         TweenLeaf(doorPivot, true, {0, 0, 0});
+        traceAdult("adult close");
         return;
     }
     if (door && !door->isOpen) return;
@@ -282,15 +308,8 @@ void EnemyDoorInteraction::CloseDoor() {
         TweenLeaf(doorPivot, true, {0, 0, 0}, "enableDoorCollider");
         TweenLeaf(doorPivot2, true, {0, 0, 0});
     }
-    if (door) {
-        door->isOpen = false;
-        gameObject()
-            .world()
-            .trace()
-            .event("door")
-            .str("door", door->doorName())
-            .str("action", "adult close");
-    }
+    if (door) door->isOpen = false;
+    traceAdult("adult close");
 }
 
 void EnemyDoorInteraction::enableDoorCollider() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -60,7 +61,8 @@ class CallbackDoor : public ph::Behaviour {
 };
 
 // The adults' side of a door: an adult (or another character) walking into the volume around it
-// swings or slides it open, and leaving closes it again; meanwhile the player cannot close it.
+// swings or slides it open, and the last one leaving closes it again; meanwhile the player cannot
+// close it. Two adults in one doorway keep it open until both have gone.
 class EnemyDoorInteraction : public ph::Behaviour {
     PH_COMPONENT(EnemyDoorInteraction, ph::Behaviour)
   public:
@@ -79,7 +81,13 @@ class EnemyDoorInteraction : public ph::Behaviour {
     void TempClose();
     // Shuts the door the adults' way: no sound, no door buttons offered to the player.
     void CloseDoor();
+    // Adults and characters standing in the volume now.
+    int occupants();
 
   private:
     void open();
+    // Forgets occupants that left without an exit (destroyed, switched off).
+    void pruneOccupants();
+    void traceAdult(const char* action);
+    std::vector<ph::Ref<ph::Collider>> occupants_;
 };

@@ -21,6 +21,7 @@
 #include "game/characters/WayPointMovement.h"
 #include "game/core/Constant.h"
 #include "game/core/References.h"
+#include "game/player/CameraCollision.h"
 #include "game/player/CameraFollowExample.h"
 #include "game/player/Controller3DExample.h"
 #include "game/player/SecondaryCam.h"
@@ -220,6 +221,9 @@ void NeighbourController::catchPlayer() {
     const LineOfSight* sight = myLineOfSight.get();
     ph::GameObject* head = world.FindWithTag(sight && sight->isMom ? "MomHead" : "DadHead");
     if (cam && head) {
+        // Nothing solid between the camera and the face: the view comes in along its boom first.
+        if (auto* view = cam->GetComponent<CameraCollision>())
+            view->FrameTarget(*head, &gameObject());
         const ph::Vec3 toHead = head->transform().position() - cam->transform().position();
         if (toHead.sqrMagnitude() > 1e-8f)
             ph::Tween::RotateTo(

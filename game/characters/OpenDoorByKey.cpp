@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameParts.h"
 #include "game/core/UserPrefs.h"
+#include "game/guidance/HintsManager.h"
 #include "game/ui/HUD.h"
 
 using Vellum::InventorySystem::ItemType;
@@ -81,10 +82,17 @@ void OpenDoorByKey::OnTriggerEnter(ph::Collider& other) {
     if (!o.CompareTag(Constant::TAG::PLAYER_CAM) || !door) return;
     HUD* hud = HUD::Instance.get();
     if (!hud) return;
-    if (keys.empty() || door->isClosedDoor) {
-        // A door without a key anywhere, or one the level keeps shut, is simply locked: no
-        // key or advertisement is offered for a door that would not open.
-        ph::Log::Info("Door is locked");
+    if (keys.empty()) {
+        // No key lies anywhere: the hint bar says so and no button is offered.
+        if (HintsManager* hints = HintsManager::Instance.get())
+            hints->ShowTriggerMessage(Constant::doorLockTrigger_Hint);
+        else
+            ph::Log::Info(Constant::doorLockTrigger_Hint);
+        return;
+    }
+    if (door->isClosedDoor) {
+        // A door the level keeps shut answers with the locked pop-up: no key or advertisement
+        // is offered for a door that would not open.
         hud->ShowDoorlockPopUp();
         return;
     }
@@ -95,12 +103,21 @@ void OpenDoorByKey::OnTriggerExit(ph::Collider& other) {
     if (!other.gameObject().CompareTag(Constant::TAG::PLAYER_CAM)) return;
     HUD* hud = HUD::Instance.get();
     if (!keys.empty()) Invoke("HideUnlockPopup", 2.0f);
+    if (HintsManager* hints = HintsManager::Instance.get()) hints->HideTriggeredHint();
     if (!hud) return;
     hud->HideDoorlockrPopUp();
     hud->DisableUnlockKeyBtn(this);
 }
 
 bool OpenDoorByKey::OpenDoor() {
+    ph::GameObject* door = doorObject_.get();
+    DoorManual* manual = DoorOf(door);
+    if (!manual) {
+        // Nothing to open yet (the volume has not met its door): the key, the guard and the
+        // level stay as they are.
+        ph::Log::Warning("OpenDoorByKey: " + gameObject().path() + ": no door found to open");
+        return false;
+    }
     if (requiredKey != ItemType::None && !InventoryHolds(requiredKey)) {
         playSound("DoorLock");
         traceDoor("key missing");
@@ -108,11 +125,7 @@ bool OpenDoorByKey::OpenDoor() {
     }
     playSound("UnlockWithKey");
     traceDoor("unlocked");
-    ph::GameObject* door = doorObject_.get();
-    if (DoorManual* manual = DoorOf(door))
-        manual->OpenDoor(true);
-    else
-        ph::Log::Warning("OpenDoorByKey: " + gameObject().path() + ": no door found to open");
+    manual->OpenDoor(true);
     gameObject().SetActive(false);
     SetDoorCollider(door, true);
     if (levelEndOnOpen) {

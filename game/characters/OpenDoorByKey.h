@@ -24,7 +24,8 @@ class OpenDoorByKey : public ph::Behaviour {
     ph::GameObject* doorObject() const { return doorObject_.get(); }
 
     // Opens the door when the inventory holds the key (or none is needed): the guard goes and
-    // the door's own collider comes back. False, with the lock's sound, without the key.
+    // the door's own collider comes back. False, with the lock's sound, without the key; false
+    // and nothing else before the volume has found its door.
     bool OpenDoor();
     void HideUnlockPopup();
     void DisableObjects();

@@ -42,7 +42,7 @@ const std::vector<std::string_view>& Constant::KnownTags() {
         "AssistantPanel", "BGsound", "DadHead", "EnemyRedirectPos", "ForwardTutorial",
         "HideBackwardTutorial", "HideForwardTutorial", "HideTutorial", "MainDoor", "MeetingChair",
         "MomHead", "RotateTutorial", "SearchingObject", "SecondaryCamera", "alert", "door", "key",
-        "keyDoor", "kitchen", "pinObject",
+        "keyDoor", "kitchen", "pinObject", "KeyUnlockDoor", "DOOR", "DRAWER",
         // found by tag by the level scripts
         "Assistant", "Chandler",
         // labels of the content's own (the radar shows the items and the prank spots)

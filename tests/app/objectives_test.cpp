@@ -15,10 +15,15 @@ namespace {
 constexpr const char* kInstruction =
     "object.HUD/Assistant/Panel/AssistantCard/instruction.Text.text";
 
-class ShippedObjectives : public ::testing::TestWithParam<int> {};
+struct LevelCase {
+    int level;
+    bool opening;  // opens with a cinematic: the HUD takes presses once it is skipped
+};
+
+class ShippedObjectives : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(ShippedObjectives, TheAssistantTypesTheLevelsObjectiveAndCloseGivesTheControlsBack) {
-    const int level = GetParam();
+    const int level = GetParam().level;
     const std::string objective = AssistantText::Objective(1, level);
     ASSERT_FALSE(objective.empty());
     // Typed in full a little after its last letter; one letter short of that, not yet.
@@ -30,6 +35,11 @@ TEST_P(ShippedObjectives, TheAssistantTypesTheLevelsObjectiveAndCloseGivesTheCon
         {{"expect_state", {{kInstruction, objective.substr(0, objective.size() - 1)}}}});
     steps.push_back({{"wait", 0.3}});
     steps.push_back({{"expect_state", {{kInstruction, objective}}}});
+    if (GetParam().opening) {
+        // The skip fades back in before the HUD takes presses again.
+        steps.push_back({{"press", "skipButton"}});
+        steps.push_back({{"wait", 1.55}});
+    }
     steps.push_back({{"press", "closeBtn"}});
     steps.push_back(
         {{"expect_state", {{"object.Assistant.active", false}, {"object.joyStick.active", true}}}});
@@ -43,6 +53,13 @@ TEST_P(ShippedObjectives, TheAssistantTypesTheLevelsObjectiveAndCloseGivesTheCon
     EXPECT_EQ(run.code, 0) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Episode1, ShippedObjectives, ::testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(Episode1, ShippedObjectives,
+                         ::testing::Values(LevelCase{1, false}, LevelCase{2, true},
+                                           LevelCase{3, false}, LevelCase{4, false},
+                                           LevelCase{5, false}, LevelCase{6, false},
+                                           LevelCase{7, false}, LevelCase{8, false}),
+                         [](const ::testing::TestParamInfo<LevelCase>& param) {
+                             return "Level" + std::to_string(param.param.level);
+                         });
 
 }  // namespace

@@ -597,18 +597,27 @@ TEST_F(DesktopRun, Level1WalkShowsTheHudWhereTheUiModelPutsItAndAMovingView) {
     EXPECT_GT(changed, 8000);
 }
 
-// Level 2 played from the keyboard, every key going through SDL's queue as a real one does: W
+// Level 2 played from the keyboard, every key going through SDL's queue as a real one does (after
+// a click skips the opening cinematic): W
 // walks up the hall, L turns to the kitchen door, E opens it (the interaction button), H presses
 // the hint button (after the run: its panel is modal), and Shift held for a second holds the run
 // button as a finger does: the sprint starts (its running sound, the camera rig's Sprint state),
 // the run tutorial goes, and the sprint stops when Shift is let go.
 TEST_F(DesktopRun, KeysPressTheHudButtonsAndTheRunKeyHoldsTheRunButtonLikeAFinger) {
-    const Shot s = shot("--content '" PH_SOURCE_CONTENT_DIR "' --level 1:2", 7.0,
-                        "--key W,1,2.7 --key L,3.7,0.9 --key W,4.6,0.4 --key E,5.1,0.1 "
-                        "--key 'Left Shift,5.3,1' --key H,6.5,0.1");
+    // A click on the skip button ends the level's opening cinematic at once; the controls are
+    // back 1.5 s later.
+    ph::Rect skip;
+    ASSERT_TRUE(ShippedElementRect("GamePlay", "CinematicCanvas/skipButton", 1280, 720, skip));
+    constexpr double kLater = 0.7;  // s, everything after the skip's hand-over
+    const Shot s = shot("--content '" PH_SOURCE_CONTENT_DIR "' --level 1:2", 7.0 + kLater,
+                        "--click " + std::to_string(static_cast<int>(skip.centerX())) + "," +
+                            std::to_string(static_cast<int>(skip.centerY())) +
+                            ",0.1 --key W,1.7,2.7 --key L,4.4,0.9 --key W,5.3,0.4 "
+                            "--key E,5.8,0.1 --key 'Left Shift,6.0,1' --key H,7.2,0.1");
     const auto at = [&](std::initializer_list<std::string_view> pieces) {
-        return FirstAt(s.trace, pieces);
+        return FirstAt(s.trace, pieces) - kLater;
     };
+    EXPECT_NEAR(FirstAt(s.trace, {R"("kind":"cinematic","op":"skip")"}), 0.1, 1.0 / 60);
     constexpr double kFrame = 1.0 / 60;
     EXPECT_NEAR(at({R"("kind":"button","object":"interactButton")"}), 5.1, kFrame) << s.trace;
     EXPECT_NEAR(at({R"("kind":"door","door":"KitchenDoor","action":"open")"}), 5.1, kFrame);
@@ -798,6 +807,54 @@ TEST_F(DesktopRun, WithNoArgumentsTheSplashLeadsToTheMenuWhoseFirstTileStartsLev
     EXPECT_GT(level1, gameplay);
     // The menu's blue backdrop has given way to the gameplay view.
     EXPECT_LT(CountNear(s.image, {0, 0, 1280, 720}, 41, 56, 97, 6), 20000);
+}
+
+// Level 2 opens with its cinematic: 0.6 s in, its first subtitle is on the screen in white with
+// a dark edge, and the picture is still darkened by the fade clearing from black; at 2 s the same
+// view (the cinematic's camera holds still) is clear and the subtitle still shows.
+TEST_F(DesktopRun, AStartCinematicShowsItsSubtitleOverTheFadingPicture) {
+    ph::Rect line;
+    ASSERT_TRUE(ShippedElementRect("GamePlay", "CinematicCanvas/Subtitle", 1280, 720, line));
+    const Area subtitle{static_cast<int>(line.x), static_cast<int>(line.y),
+                        static_cast<int>(line.xMax()), static_cast<int>(line.yMax())};
+    const std::string start = "--content '" PH_SOURCE_CONTENT_DIR "' --level 1:2";
+    const Shot fading = shot(start, 0.6);
+    const Shot clear = shot(start, 2.0);
+    ASSERT_EQ(fading.image.width, 1280);
+    ASSERT_EQ(clear.image.width, 1280);
+    EXPECT_NE(fading.trace.find(R"("kind":"subtitle","object":"Subtitle","text":"Mom: This)"),
+              std::string::npos);
+    const auto white = [](test::PngImage::Pixel p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+    const auto dark = [](test::PngImage::Pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; };
+    // White text pixels with the dark edge just outside them (the glyphs' last pixel before it).
+    const auto edged = [&](const test::PngImage& img) {
+        int n = 0;
+        for (int y = subtitle.y0; y < subtitle.y1 - 3; ++y)
+            for (int x = subtitle.x0; x < subtitle.x1 - 3; ++x)
+                if (white(img.at(x, y)) && !white(img.at(x + 1, y)) &&
+                    (dark(img.at(x + 1, y)) || dark(img.at(x + 2, y))))
+                    ++n;
+        return n;
+    };
+    for (const Shot* s : {&fading, &clear}) {
+        EXPECT_GT(CountWhere(s->image, subtitle, white), 400) << "no subtitle text";
+        EXPECT_GT(edged(s->image), 50) << "no dark edge round the text";
+    }
+    // The picture above the subtitle, fading against clear.
+    const Area picture{200, 80, 1080, 440};
+    const auto brightness = [&](const test::PngImage& img) {
+        double sum = 0;
+        for (int y = picture.y0; y < picture.y1; y += 4)
+            for (int x = picture.x0; x < picture.x1; x += 4) {
+                auto p = img.at(x, y);
+                sum += p.r + p.g + p.b;
+            }
+        return sum;
+    };
+    EXPECT_LT(brightness(fading.image), 0.8 * brightness(clear.image))
+        << "the fade does not darken the picture";
+    EXPECT_GT(brightness(fading.image), 0.2 * brightness(clear.image))
+        << "the picture is black, not fading";
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "game/characters/EnemyStates.h"
 #include "game/characters/NPCStates.h"
 #include "game/characters/NeighbourController.h"
+#include "game/cinematics/CutScenes.h"
 #include "game/core/GameManager.h"
+#include "game/doors/DoorLocks.h"
+#include "game/doors/DrawerSet.h"
 #include "game/player/Inventory.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/Radar.h"
@@ -57,6 +60,13 @@ const std::vector<EnumTable>& Tables() {
         {"RadarTypes", RadarTypesNames(), static_cast<int>(RadarTypes::Transparent) + 1},
         {"RadarLocations", RadarLocationsNames(),
          static_cast<int>(RadarLocations::CustomRatios) + 1},
+        {"LockSystemType", LockSystemTypeNames(),
+         static_cast<int>(LockSystemType::CaughtBased) + 1},
+        {"enumType", h002_openAnim_S::enumTypeNames(),
+         static_cast<int>(h002_openAnim_S::enumType::Door) + 1},
+        {"enumDir", h002_openAnim_S::enumDirNames(),
+         static_cast<int>(h002_openAnim_S::enumDir::Middle) + 1},
+        {"LogicalOperation", LogicalOperationNames(), static_cast<int>(LogicalOperation::or_) + 1},
     };
     return tables;
 }

@@ -239,6 +239,21 @@ def fridge(m, w, h, d):
         m.box("metal", (w / 2 - 0.09, y0, -d / 2 - 0.035), (w / 2 - 0.06, y1, -d / 2), STEEL)
 
 
+def fridge_body(m, w, h, d):
+    """A fridge without its door (a door of the scene opens in front of it): shelves inside."""
+    wall = 0.04
+    m.box("body", (-w / 2, 0.03, d / 2 - wall), (w / 2, h, d / 2), FRIDGE_WHITE)
+    m.box("body", (-w / 2, 0.03, -d / 2), (-w / 2 + wall, h, d / 2 - wall), FRIDGE_WHITE)
+    m.box("body", (w / 2 - wall, 0.03, -d / 2), (w / 2, h, d / 2 - wall), FRIDGE_WHITE)
+    m.box("body", (-w / 2 + wall, h - wall, -d / 2), (w / 2 - wall, h, d / 2 - wall), FRIDGE_WHITE)
+    m.box("body", (-w / 2 + wall, 0.03, -d / 2), (w / 2 - wall, 0.12, d / 2 - wall), FRIDGE_WHITE)
+    m.box("dark", (-w / 2 + 0.03, 0, -d / 2 + 0.05), (w / 2 - 0.03, 0.03, d / 2 - 0.03), BLACK)
+    inside = (0.86, 0.9, 0.93, 1.0)
+    for i in range(1, 5):
+        y = 0.12 + (h - 0.16) * i / 5
+        m.box("shelf", (-w / 2 + wall, y, -d / 2 + 0.06), (w / 2 - wall, y + 0.015, d / 2 - wall), inside)
+
+
 def sofa(m, w, h, d, fabric=RED_FABRIC):
     seat = h * 0.5
     arm = 0.18
@@ -431,6 +446,8 @@ def toilet(m, w, h, d):
 # name: (builder, (width x, height y, depth z) m as the scene sizes it, where its front looks)
 PIECES = {
     "Fridge": (fridge, (0.7, 1.9, 0.7), "-z"),
+    "FridgeBody": (fridge_body, (0.7, 1.9, 0.7), "-z"),
+    "FreezerBody": (fridge_body, (0.7, 1.8, 0.7), "-x"),
     "Sofa": (sofa, (2.2, 0.8, 0.9), "-z"),
     "Bed": (lambda m, w, h, d: bed(m, w, h, d, BLANKET_ORANGE), (1.0, 0.5, 2.0), "+z"),
     "DoubleBed": (bed, (2.0, 0.6, 2.2), "-x"),

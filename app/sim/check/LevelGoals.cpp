@@ -1,9 +1,9 @@
 // Each level of the gameplay scene's LevelSpawner, built as the menu starts it (game::StartLevel
 // and one frame, so the spawner's Start builds the level in its house, places the player and
 // bakes the navigation mesh from both), and every end condition (an end trigger, a final
-// item, a reaction, a checkpoint set) walked to on that mesh from the player's start. A goal is
-// reachable when the walk ends where the body that sets it off (the player; the adult for a
-// reaction) overlaps its trigger volume.
+// item, a reaction, a checkpoint set, a prop that wins when used) walked to on that mesh from the
+// player's start. A goal is reachable when the walk ends where the body that sets it off (the
+// player; the adult for a reaction) overlaps its trigger volume.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
+#include "game/cinematics/LevelStartWithCinematic.h"
 #include "game/core/Constant.h"
 #include "game/core/GameLayers.h"
 #include "game/core/Level.h"
@@ -26,6 +27,8 @@
 #include "game/pranks/RunOffReactions.h"
 #include "game/pranks/ScareReactions.h"
 #include "game/pranks/TrapReactions.h"
+#include "game/props/OpenableProps.h"
+#include "game/props/UsableProps.h"
 
 namespace phcheck {
 
@@ -104,7 +107,8 @@ std::vector<Goal> FindGoals(CheckContext& ctx, const std::string& file, ph::Game
     };
     for (ph::Component* c : components) {
         const std::string name = c->classInfo().name();
-        if (Is<CheckPoint>(*c) || Is<LevelEndOnTrigger>(*c)) {
+        if (Is<CheckPoint>(*c) || Is<LevelEndOnTrigger>(*c) || Is<LevelEndWithCinematic>(*c) ||
+            Is<FreezerScript>(*c) || Is<ControlTerminal>(*c)) {
             add(c, Reacher::Player, name);
         } else if (Is<Interactable>(*c) && static_cast<Interactable*>(c)->showLevelComplete) {
             add(c, Reacher::Player, name + ".showLevelComplete");

@@ -81,6 +81,8 @@ struct PhysicsWorld::Impl {
 
     // ---- queries ----
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask);
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                    LayerMask mask);
     std::vector<PhysicsBody*> bodiesInBounds(const btConvexShape& shape, const btTransform& tr);
     std::vector<Collider*> overlap(const btConvexShape& shape, const btTransform& tr,
                                    LayerMask mask, QueryTriggers triggers);
