@@ -23,6 +23,7 @@
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/ScriptedInput.h"
+#include "app/desktop/UiFont.h"
 #include "app/desktop/Window.h"
 #include "app/sim/Scenario.h"
 #include "app/sim/game/AdProbe.h"
@@ -146,7 +147,9 @@ class DesktopGame {
 
 bool DesktopGame::openWindow() {
     // Uncapped runs (--fps 0) measure the renderer, so they do not wait for the display either.
-    if (!window_.open({o_.width, o_.height, o_.fullscreen, mapping_.vsync && frameCap_ > 0}, err_))
+    if (!window_.open({o_.width, o_.height, o_.fullscreen, mapping_.vsync && frameCap_ > 0,
+                       DefaultUiFontPath()},
+                      err_))
         return false;
     scene_ = std::make_unique<SceneRenderer>();
     if (!scene_->init()) {
@@ -214,6 +217,9 @@ int DesktopGame::setUpWorld() {
         }
         world.subsystem<ph::AudioSystem>().setBackend(std::move(audio));
         ph::UI::System(world).setScreenSize(window_.width(), window_.height());
+        if (o_.safeArea.size() == 4)
+            ph::UI::System(world).setSafeInsets(o_.safeArea[0], o_.safeArea[1], o_.safeArea[2],
+                                                o_.safeArea[3]);
         // The HUD's sprites: the content folder's own atlas, or the game's when it has none (test
         // and mod folders reuse the shipped art).
         fs::path sprites = fs::path(contentDir) / "sprites";

@@ -64,6 +64,13 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
         });
     app.add_flag("--no-overlay", o.noOverlay,
                  "draw the world's views alone, without the UI (for checks of the picture)");
+    app.add_option("--safe-area", o.safeArea,
+                   "L,T,R,B: pixels kept clear at the window's left, top, right and bottom edges, "
+                   "as a phone's notch, rounded corners and system bars keep them; the HUD stays "
+                   "inside the rest")
+        ->expected(4)
+        ->delimiter(',')
+        ->check(CLI::NonNegativeNumber);
     app.footer(
         "Exit status: 0 on a clean exit, 1 when there is no display or a scenario "
         "expectation failed, 2 on bad input.\n");

@@ -27,6 +27,7 @@ struct DesktopOptions : phapp::StartOptions {
     std::vector<std::string> ads;     // the ad network's script: "KEY=VALUE" or a JSON file
     std::vector<std::string> shots;   // "AFTER,FILE": a PNG of the window after AFTER s
     bool noOverlay = false;           // draw the world's views alone, without the UI
+    std::vector<float> safeArea;      // px kept clear at the left, top, right, bottom edges
 };
 
 // One "AFTER,FILE" of --shot: seconds of game time and the PNG to write then.

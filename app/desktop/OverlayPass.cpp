@@ -214,7 +214,7 @@ void Overlay::drawElements(ImDrawList& list, const std::vector<ph::UiElement>& e
         }
         if (text->text.empty()) continue;
         ImFont* font = ImGui::GetFont();
-        const float size = static_cast<float>(std::max(text->fontSize, 1));
+        const float size = static_cast<float>(std::max(text->fontSize, 1)) * e.scale;
         const float wrap = std::max(e.rect.width, 1.0f);
         const char* begin = text->text.c_str();
         const char* end = begin + text->text.size();

@@ -8,6 +8,7 @@
 
 #include "app/desktop/GlHandles.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/UiFont.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -58,6 +59,14 @@ bool Window::open(const WindowSettings& settings, std::ostream& err) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
+    // Rasterised large, and at the drawable's density on a high-density screen, so that texts
+    // scaled up with the UI stay sharp.
+    int drawableWidth = 0, drawableHeight = 0, windowWidth = 0, windowHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    const float density =
+        windowWidth > 0 ? std::max(1.0f, static_cast<float>(drawableWidth) / windowWidth) : 1.0f;
+    LoadUiFont(settings.fontPath, 48 * density, err);
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init(kUseGles ? "#version 300 es" : "#version 330 core");
     imgui_ = true;

@@ -15,7 +15,8 @@ namespace phdesk {
 struct WindowSettings {
     int width = 1280, height = 720;  // px
     bool fullscreen = false;
-    bool vsync = true;  // wait for the display at each swap
+    bool vsync = true;     // wait for the display at each swap
+    std::string fontPath;  // the UI's TrueType font
 };
 
 class Window {

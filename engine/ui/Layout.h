@@ -25,9 +25,26 @@ class Canvas : public Behaviour {
     int sortingOrder = 0;          // layers with a higher order draw above (and take presses first)
     bool overrideSorting = false;  // a nested canvas: draws as its own layer at sortingOrder
     bool modal = false;  // its layer takes every press while drawn (a root or overriding canvas)
+    bool fitSafeArea = false;  // it and the canvases below it cover the screen's safe area only
 
     void OnEnable() override;
     void OnDisable() override;
+};
+
+// Scales the UI below its object with the screen: the layout is written for a reference screen
+// and every element's size and offset (and the size of its text) is multiplied by one factor, the
+// smaller of width / reference width and height / reference height (of its canvas's safe area
+// when the canvas fits that). The reference layout then
+// always fits on the screen, whatever its shape: a wide window or a phone held upright gives the
+// spare room to the side it is longer in, and the anchors share it out. Without one, one layout
+// unit is one pixel. The nearest scaler on an element or above it is the one that counts.
+class CanvasScaler : public Behaviour {
+    PH_COMPONENT(CanvasScaler, Behaviour)
+  public:
+    Vec3 referenceResolution{1280, 720, 0};  // px, the screen the layout is written for (x, y)
+
+    // px per layout unit on a screen of that size (1 when the reference is not positive).
+    float scaleFactor(int screenWidth, int screenHeight) const;
 };
 
 // Where an element sits inside its parent's rectangle. Anchors and pivot are fractions (x of the
@@ -45,8 +62,9 @@ class UIRect : public Component {
     // The element's rectangle on a screen of the current size / of the given size.
     Rect screenRect() const;
     Rect screenRect(int screenWidth, int screenHeight) const;
-    // The rectangle inside an already computed parent rectangle.
-    Rect rectIn(const Rect& parent) const;
+    // The rectangle inside an already computed parent rectangle, sizes and offsets multiplied by
+    // `scale` (px per layout unit).
+    Rect rectIn(const Rect& parent, float scale = 1) const;
     // Moves the element so that its pivot sits on a screen point (px); dragging uses this.
     void setScreenPosition(float x, float y);
 };
@@ -55,5 +73,9 @@ class UIRect : public Component {
 // screen at a Canvas or at the root.
 Rect ScreenRectOf(const GameObject& object, int screenWidth, int screenHeight);
 Rect ScreenRectOf(const GameObject& object);
+// Whether the object lays out inside the screen's safe area: a canvas on it or above it fits that.
+bool FitsSafeArea(const GameObject& object);
+// px per layout unit of an object: its nearest enabled CanvasScaler's factor, else 1.
+float LayoutScaleOf(const GameObject& object, int screenWidth, int screenHeight);
 
 }  // namespace ph

@@ -25,16 +25,19 @@ constexpr double kTimeEpsilon = 1e-6;  // s: a toast due this frame is not kept 
 // Walks one layer's subtree in draw order (parent, then children in order); a nested canvas
 // that overrides sorting is left for its own layer.
 struct ElementCollector {
-    explicit ElementCollector(std::vector<UiElement>& o) : out(o) {}
+    ElementCollector(std::vector<UiElement>& o, int width, int height)
+        : out(o), screenWidth(width), screenHeight(height) {}
     std::vector<UiElement>& out;
+    int screenWidth, screenHeight;      // px
     std::vector<Canvas*> nestedLayers;  // met on the way, in order
     const ClassInfo& graphicClass = Graphic::StaticClass();
     const ClassInfo& imageClass = Image::StaticClass();
     const ClassInfo& textClass = Text::StaticClass();
     const ClassInfo& rectClass = UIRect::StaticClass();
     const ClassInfo& canvasClass = Canvas::StaticClass();
+    const ClassInfo& scalerClass = CanvasScaler::StaticClass();
 
-    void visit(const GameObject& object, const Rect& rect) {
+    void visit(const GameObject& object, const Rect& rect, float scale) {
         for (const auto& comp : object.components()) {
             if (!comp->isActiveAndEnabled()) continue;
             const ClassInfo& cls = comp->classInfo();
@@ -43,18 +46,24 @@ struct ElementCollector {
             e.kind = cls.isA(textClass) ? UiElementKind::Text : UiElementKind::Image;
             e.graphic = static_cast<Graphic*>(comp.get());
             e.rect = rect;
+            e.scale = scale;
             out.push_back(e);
         }
         for (const Transform* child : object.transform().children()) {
             const GameObject& go = child->gameObject();
             if (!go.activeInHierarchy() || go.isDestroyPending()) continue;
             Rect childRect = rect;
+            float childScale = scale;
+            const UIRect* rectOf = nullptr;
             bool hidden = false;
             Canvas* ownLayer = nullptr;
             for (const auto& comp : go.components()) {
                 const ClassInfo& cls = comp->classInfo();
                 if (&cls == &rectClass) {
-                    childRect = static_cast<const UIRect&>(*comp).rectIn(rect);
+                    rectOf = static_cast<const UIRect*>(comp.get());
+                } else if (&cls == &scalerClass) {
+                    if (comp->isActiveAndEnabled())
+                        childScale = LayoutScaleOf(go, screenWidth, screenHeight);
                 } else if (&cls == &canvasClass) {
                     auto* canvas = static_cast<Canvas*>(comp.get());
                     if (!canvas->enabled())
@@ -64,10 +73,11 @@ struct ElementCollector {
                 }
             }
             if (hidden) continue;
+            if (rectOf) childRect = rectOf->rectIn(rect, childScale);
             if (ownLayer)
                 nestedLayers.push_back(ownLayer);
             else
-                visit(go, childRect);
+                visit(go, childRect, childScale);
         }
     }
 };
@@ -159,6 +169,27 @@ void UiSystem::setScreenSize(int width, int height) {
     screenHeight_ = height;
 }
 
+void UiSystem::setSafeInsets(float left, float top, float right, float bottom) {
+    if (left < 0 || top < 0 || right < 0 || bottom < 0 ||
+        left + right > static_cast<float>(screenWidth_) - 1 ||
+        top + bottom > static_cast<float>(screenHeight_) - 1) {
+        Log::Error("Safe area insets " + std::to_string(left) + ", " + std::to_string(top) + ", " +
+                   std::to_string(right) + ", " + std::to_string(bottom) +
+                   " refused: none may be negative and they must leave the screen a pixel");
+        return;
+    }
+    safeLeft_ = left;
+    safeTop_ = top;
+    safeRight_ = right;
+    safeBottom_ = bottom;
+}
+
+Rect UiSystem::safeArea(int width, int height) const {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return {safeLeft_, safeTop_, std::max(1.0f, w - safeLeft_ - safeRight_),
+            std::max(1.0f, h - safeTop_ - safeBottom_)};
+}
+
 void UiSystem::addCanvas(Canvas& canvas) {
     Ref<Canvas> ref(&canvas);
     if (std::find(canvases_.begin(), canvases_.end(), ref) == canvases_.end())
@@ -188,11 +219,14 @@ void UiSystem::layOut(UiLayout& out) const {
     const Rect screen{0, 0, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
     std::vector<UiElement> walked;
     std::vector<UiLayer> runs;
-    ElementCollector collector(walked);
+    ElementCollector collector(walked, screenWidth_, screenHeight_);
     for (size_t i = 0; i < found.size(); ++i) {
         const size_t begin = walked.size();
         collector.nestedLayers.clear();
-        collector.visit(found[i]->gameObject(), screen);  // a canvas covers the screen
+        // A canvas covers the screen, or its safe area when it fits that.
+        const GameObject& root = found[i]->gameObject();
+        collector.visit(root, FitsSafeArea(root) ? safeArea() : screen,
+                        LayoutScaleOf(root, screenWidth_, screenHeight_));
         found.insert(found.end(), collector.nestedLayers.begin(), collector.nestedLayers.end());
         runs.push_back({found[i], begin, walked.size(), found[i]->modal});
     }

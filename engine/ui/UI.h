@@ -26,6 +26,7 @@ struct UiElement {
     UiElementKind kind = UiElementKind::Image;
     Ref<Graphic> graphic;  // the Image or Text; reads empty once it is destroyed
     Rect rect;             // px, origin top-left (before any image fill)
+    float scale = 1;       // px per layout unit (CanvasScaler): text sizes are multiplied by it
 };
 
 // One layer of the UI (a root canvas, or a nested one that overrides sorting; see Canvas) and
@@ -56,6 +57,13 @@ class UiSystem final : public WorldSubsystem {
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void setScreenSize(int width, int height);
+    // px kept clear at each edge of the screen (a phone's notch, rounded corners, system bars):
+    // canvases that fit the safe area lay their elements out inside what is left. Negative
+    // insets, or insets that leave less than a pixel, are refused with a logged error.
+    void setSafeInsets(float left, float top, float right, float bottom);
+    // The screen of the given size without the insets (the current size when none is given).
+    Rect safeArea(int width, int height) const;
+    Rect safeArea() const { return safeArea(screenWidth_, screenHeight_); }
 
     // Elements of every enabled canvas and the layers they draw in, as of this frame's draw
     // pass (or the last rebuild). Laid out on first use after each frame's draw pass (a
@@ -107,6 +115,7 @@ class UiSystem final : public WorldSubsystem {
     World& world_;
     int screenWidth_ = Screen::kDefaultWidth;
     int screenHeight_ = Screen::kDefaultHeight;
+    float safeLeft_ = 0, safeTop_ = 0, safeRight_ = 0, safeBottom_ = 0;  // px
     std::vector<Ref<Canvas>> canvases_;
     mutable UiLayout layout_;
     mutable bool elementsStale_ = true;

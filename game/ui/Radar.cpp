@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UI.h"
 #include "game/core/PreferenceManager.h"
 
 const std::vector<std::string>& RadarTypesNames() {
@@ -117,10 +118,14 @@ void Radar::setRadarLocation() {
         case RadarLocations::Custom:
             _radar_Center = {Radar_CustomLocation.x, Radar_CustomLocation.y, 0};
             return;
-        case RadarLocations::CustomRatios:
-            _radar_Center = {Radar_CustomLocation.x * static_cast<float>(SW),
-                             Radar_CustomLocation.y * static_cast<float>(SH), 0};
+        case RadarLocations::CustomRatios: {
+            // Ratios of the screen's safe area (the whole screen unless its edges are kept
+            // clear), so the ring stays off a notch.
+            const ph::Rect safe = ph::UI::System(gameObject().world()).safeArea();
+            _radar_Center = {safe.x + Radar_CustomLocation.x * safe.width,
+                             safe.y + Radar_CustomLocation.y * safe.height, 0};
             return;
+        }
     }
     _radar_Center = {static_cast<float>(x), static_cast<float>(y), 0};
 }

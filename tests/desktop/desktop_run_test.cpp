@@ -61,7 +61,7 @@ bool OnPath(const char* program) {
 }
 
 // One Xvfb server for the suite, on a display number it picks itself (-displayfd), so suites
-// running side by side never race for one.
+// running side by side never race for one; its screen holds a wide window and an upright phone.
 class DesktopRun : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -73,7 +73,7 @@ class DesktopRun : public ::testing::Test {
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         std::string program = "Xvfb", displayfd = "-displayfd", fd = std::to_string(fds[1]);
-        std::string screen = "-screen", number = "0", geometry = "1280x720x24";
+        std::string screen = "-screen", number = "0", geometry = "2340x1280x24";
         std::string nolisten = "-nolisten", tcp = "tcp";
         char* argv[] = {program.data(),  displayfd.data(), fd.data(),  screen.data(), number.data(),
                         geometry.data(), nolisten.data(),  tcp.data(), nullptr};
@@ -227,9 +227,9 @@ Area AreaOf(const ph::Rect& r) {
 
 // Where the UI model lays out a named element of a shipped scene on a screen of the given size,
 // shown or not: the element and the objects above it, kept with their layout alone (position,
-// scale, Canvas and UIRect), are built in a world and laid out by the engine. False when the
-// scene has no such element; "Card/homeBtn" names an element below a named one. Overrides of a
-// copy's layout are read for its root's size alone (the HUD's buttons give theirs).
+// scale, Canvas, CanvasScaler and UIRect), are built in a world and laid out by the engine. False
+// when the scene has no such element; "Card/homeBtn" names an element below a named one. Overrides
+// of a copy's layout are read for its root's size alone (the HUD's buttons give theirs).
 bool ShippedElementRect(const std::string& scene, const std::string& name, int width, int height,
                         ph::Rect& out) {
     std::ifstream file(std::string(PH_SOURCE_CONTENT_DIR "/scenes/") + scene + ".json");
@@ -277,7 +277,8 @@ bool ShippedElementRect(const std::string& scene, const std::string& name, int w
                 if (o.contains(key)) kept[key] = o[key];
             kept["components"] = nlohmann::json::array();
             for (const nlohmann::json& c : o.value("components", nlohmann::json::array()))
-                if (c.value("type", "") == "Canvas" || c.value("type", "") == "UIRect")
+                if (c.value("type", "") == "Canvas" || c.value("type", "") == "UIRect" ||
+                    c.value("type", "") == "CanvasScaler")
                     kept["components"].push_back(c);
             chain.push_back(kept);
             if (matches()) return true;
@@ -516,6 +517,32 @@ TEST_F(DesktopRun, UnderARoofTheFurnitureStillCastsItsShadow) {
     EXPECT_LT(Brightness(around({-3.3f, 0, 0.9f})), 0.8 * open) << "the fridge's shadow";
 }
 
+// Texts are drawn in the TrueType font, at their size times their canvas's scale: on a canvas
+// scaled 2 to 1, eight M's at 40 units (lines 80 px high, an em of 69 px) span about 8 x 0.86 em
+// in DejaVu Sans, and eight i's less than half that (a monospaced pixel font gives both rows one
+// width, 344 px at that size).
+TEST_F(DesktopRun, TextsAreDrawnInTheTrueTypeFontAtTheirScaledSize) {
+    const Shot s = sceneShot("FontCard", 0.1);
+    ASSERT_EQ(s.image.width, 1280);
+    // The width from the first to the last column with ink in a band of rows.
+    const auto inked = [&](int y0, int y1) {
+        int first = -1, last = -1;
+        for (int x = 0; x < 1280; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (s.image.at(x, y).r > 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const int narrow = inked(100, 200), wide = inked(300, 400);
+    EXPECT_GT(wide, 420);
+    EXPECT_LT(wide, 500);
+    EXPECT_LT(narrow * 2, wide) << "narrow " << narrow << ", wide " << wide;
+    EXPECT_GT(narrow, 60);
+}
+
 TEST_F(DesktopRun, FramesReportPrintsTheAverageFrameTime) {
     GameRun run = RunGame(env(), std::string("--content '" PH_DESKTOP_FIXTURES "/content'") +
                                      " --data-dir '" + dir_.string() +
@@ -535,55 +562,75 @@ TEST_F(DesktopRun, TheSimulatorsInputScenarioHoldsInTheWindow) {
 }
 
 // The shipped level 1, started as the menu starts it, with forward held on the movement stick:
-// two shots a second apart show the house shaded, the stick (its knob pushed up in the held
-// colour) and the pause button where the UI model lays them out, and a view that moved on.
+// shots show the house shaded, the stick (its knob pushed up in the held colour) and the pause
+// button with its label where the UI model lays them out, on the reference window, on a phone
+// held upright and on a wide window (the HUD scaled by the smaller ratio to 1280 x 720); two
+// shots a second apart on the reference window show a view that moved on.
 TEST_F(DesktopRun, Level1WalkShowsTheHudWhereTheUiModelPutsItAndAMovingView) {
-    const auto shot = [&](double seconds) {
-        const std::string png = (dir_ / ("level1-" + std::to_string(seconds) + ".png")).string();
-        const std::string args = "--content '" PH_SOURCE_CONTENT_DIR
-                                 "' --level 1:1 --scenario '" PH_DESKTOP_FIXTURES
-                                 "/content/scenarios/level1_walk.json' --data-dir '" +
-                                 dir_.string() + "' --mute --fps 0 --screenshot '" + png +
-                                 "' --after " + std::to_string(seconds);
+    struct Size {
+        int width, height;
+    };
+    const auto shot = [&](double seconds, Size size) {
+        const std::string png = (dir_ / ("level1-" + std::to_string(seconds) + "-" +
+                                         std::to_string(size.width) + ".png"))
+                                    .string();
+        const std::string args =
+            "--content '" PH_SOURCE_CONTENT_DIR "' --level 1:1 --scenario '" PH_DESKTOP_FIXTURES
+            "/content/scenarios/level1_walk.json' --data-dir '" +
+            dir_.string() + "' --mute --fps 0 --width " + std::to_string(size.width) +
+            " --height " + std::to_string(size.height) + " --screenshot '" + png + "' --after " +
+            std::to_string(seconds);
         GameRun run = RunGame(env(), args);
         EXPECT_EQ(run.code, 0) << run.output;
         test::PngImage img = test::ReadPng(png);
         EXPECT_EQ(img.error, "") << run.output;
         return img;
     };
-    // The scenario waits 1.2 s, then holds forward for 2 s.
-    const test::PngImage first = shot(1.8), second = shot(2.8);
-    ASSERT_EQ(first.width, 1280);
-    ASSERT_EQ(first.height, 720);
-    ASSERT_EQ(second.width, 1280);
-    ASSERT_EQ(second.height, 720);
-
-    EXPECT_GT(ColourBins(first), 10u);
-
-    ph::Rect stickRect, pauseRect;
-    ASSERT_TRUE(ShippedElementRect("GamePlay", "joyStickControl", 1280, 720, stickRect));
-    ASSERT_TRUE(ShippedElementRect("GamePlay", "pauseBtn", 1280, 720, pauseRect));
-    const Area stick = AreaOf(stickRect), pause = AreaOf(pauseRect);
-    // The rectangles grown by 40 px (within the screen): what an element draws stays in its own.
-    const auto grown = [](Area a) {
-        return Area{std::max(a.x0 - 40, 0), std::max(a.y0 - 40, 0), std::min(a.x1 + 40, 1280),
-                    std::min(a.y1 + 40, 720)};
-    };
     const auto held = [](test::PngImage::Pixel p) {  // the knob while a finger is on it
         return p.r > 220 && p.g > 180 && p.g < 240 && p.b < 130;
     };
-    const auto white = [](test::PngImage::Pixel p) { return p.r > 225 && p.g > 225 && p.b > 225; };
-    const Area stickTop{stick.x0, stick.y0, stick.x1, (stick.y0 + stick.y1) / 2};
-    for (const test::PngImage* img : {&first, &second}) {
-        SCOPED_TRACE(img == &first ? "first shot" : "second shot");
-        const int knob = CountWhere(*img, stick, held);
-        EXPECT_GT(knob, 2000);
-        EXPECT_EQ(CountWhere(*img, stickTop, held), knob) << "pushed forward: the upper half";
-        EXPECT_EQ(CountWhere(*img, grown(stick), held), knob);
-        const int icon = CountWhere(*img, pause, white);
-        EXPECT_GT(icon, 800);
-        EXPECT_EQ(CountWhere(*img, grown(pause), white), icon);
-    }
+    // The icon's and the label's white, brighter than the lit ceiling behind them.
+    const auto white = [](test::PngImage::Pixel p) { return p.r > 248 && p.g > 248 && p.b > 248; };
+    // What the HUD of one shot holds where the layout says.
+    const auto hudHolds = [&](const test::PngImage& img, Size size) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ASSERT_EQ(img.width, size.width);
+        ASSERT_EQ(img.height, size.height);
+        EXPECT_GT(ColourBins(img), 10u);
+        const float scale = std::min(size.width / 1280.0f, size.height / 720.0f);
+        ph::Rect stickRect, pauseRect, pauseLabel;
+        ASSERT_TRUE(
+            ShippedElementRect("GamePlay", "joyStickControl", size.width, size.height, stickRect));
+        ASSERT_TRUE(ShippedElementRect("GamePlay", "pauseBtn", size.width, size.height, pauseRect));
+        ASSERT_TRUE(
+            ShippedElementRect("GamePlay", "pauseBtn/Label", size.width, size.height, pauseLabel));
+        EXPECT_NEAR(pauseRect.width, 90 * scale, 0.01f);
+        const Area stick = AreaOf(stickRect), icon = AreaOf(pauseRect), label = AreaOf(pauseLabel);
+        // The button with the label under it.
+        const Area pause{std::min(icon.x0, label.x0), std::min(icon.y0, label.y0),
+                         std::max(icon.x1, label.x1), std::max(icon.y1, label.y1)};
+        // The rectangles grown by a margin (within the screen, short of the next control): what
+        // an element draws stays in its own.
+        const auto grown = [&](Area a, float units) {
+            const int by = static_cast<int>(units * scale);
+            return Area{std::max(a.x0 - by, 0), std::max(a.y0 - by, 0),
+                        std::min(a.x1 + by, size.width), std::min(a.y1 + by, size.height)};
+        };
+        const Area stickTop{stick.x0, stick.y0, stick.x1, (stick.y0 + stick.y1) / 2};
+        const int knob = CountWhere(img, stick, held);
+        EXPECT_GT(knob, 2000 * scale * scale);
+        EXPECT_EQ(CountWhere(img, stickTop, held), knob) << "pushed forward: the upper half";
+        EXPECT_EQ(CountWhere(img, grown(stick, 40), held), knob);
+        const int drawn = CountWhere(img, pause, white);
+        EXPECT_GT(drawn, 800 * scale * scale);
+        EXPECT_EQ(CountWhere(img, grown(pause, 20), white), drawn);
+    };
+    // The scenario waits 1.2 s, then holds forward for 2 s.
+    constexpr Size kWindow{1280, 720};
+    const test::PngImage first = shot(1.8, kWindow), second = shot(2.8, kWindow);
+    hudHolds(first, kWindow);
+    hudHolds(second, kWindow);
+    for (const Size size : {Size{720, 1280}, Size{2340, 1080}}) hudHolds(shot(1.8, size), size);
 
     // Right of the tutorial panels, below the pause button, no UI: the house moved on.
     constexpr Area kView{970, 110, 1160, 450};

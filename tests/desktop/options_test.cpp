@@ -93,4 +93,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesktopKeyOption,
                                            KeyCase{"Jump,1,1", "no key named 'Jump'", {}}));
 
 }  // namespace
+// The edges a phone keeps clear: four pixel counts, none negative.
+TEST(DesktopSafeAreaOption, TakesFourInsetsAndRefusesAnythingElseAsBadInput) {
+    struct Case {
+        const char* value;
+        bool good;
+    };
+    for (const Case c :
+         {Case{"100,0,40,30", true}, Case{"0,80,0,48.5", true}, Case{"100,0,40", false},
+          Case{"1,2,3,-4", false}, Case{"a,0,0,0", false}}) {
+        SCOPED_TRACE(c.value);
+        DesktopOptions o;
+        std::ostringstream out, err;
+        bool stop = false;
+        const char* argv[] = {"prankhouse", "--safe-area", c.value};
+        const int code = ParseDesktopCommandLine(3, const_cast<char**>(argv), o, out, err, stop);
+        EXPECT_EQ(code, c.good ? kOk : kBadInput) << err.str();
+        EXPECT_EQ(stop, !c.good);
+        if (c.good) {
+            EXPECT_EQ(o.safeArea.size(), 4u);
+        }
+    }
+}
+
 }  // namespace phdesk

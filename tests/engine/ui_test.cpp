@@ -197,6 +197,123 @@ TEST(UiLayoutTree, ChildrenSitInTheirParentAndDragsPlaceThePivot) {
     EXPECT_EQ(r->screenRect(), (Rect{275, 180, 50, 40})) << "the pivot lands on the point";
 }
 
+// A scaler multiplies sizes and offsets by the smaller of the two ratios to its reference
+// screen, so the reference layout always fits: a corner button keeps its corner, and one on a
+// nested layer (a pop-up's) is scaled with the canvas it sits in.
+struct ScalerCase {
+    const char* name;
+    int screenW, screenH;
+    float factor;
+    Rect corner;  // a 90 x 90 button 25 units in from the top-right corner
+};
+
+class UiScaler : public ::testing::TestWithParam<ScalerCase> {};
+
+TEST_P(UiScaler, ScalesSizesAndOffsetsByTheSmallerRatioToItsReference) {
+    const ScalerCase& c = GetParam();
+    World w;
+    UI::System(w).setScreenSize(c.screenW, c.screenH);
+    GameObject* canvas = w.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720, 0};
+    GameObject* popup = w.CreateGameObject("Popup", canvas);
+    auto* layer = popup->AddComponent<Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = 5;
+    for (GameObject* parent : {canvas, popup}) {
+        GameObject* g = w.CreateGameObject("Corner", parent);
+        auto* r = g->AddComponent<UIRect>();
+        r->anchorMin = r->anchorMax = r->pivot = Vec3{1, 0, 0};
+        r->size = {90, 90, 0};
+        g->transform().setLocalPosition({-25, 25, 0});
+        auto* text = g->AddComponent<Text>();
+        text->text = "Pause";
+        EXPECT_EQ(ScreenRectOf(*g), c.corner) << parent->name();
+    }
+    w.step(kFrame);
+    const auto& elements = UI::System(w).elements();
+    ASSERT_EQ(elements.size(), 2u);
+    for (const UiElement& e : elements) {
+        EXPECT_EQ(e.rect, c.corner);
+        EXPECT_FLOAT_EQ(e.scale, c.factor) << "texts are drawn at their size times this";
+    }
+
+    // A drag puts the pivot on the pointer, in the canvas's own units.
+    auto* r = w.Find("Corner")->GetComponent<UIRect>();
+    r->setScreenPosition(c.corner.xMax() - 10, c.corner.y + 10);
+    EXPECT_NEAR(r->screenRect().xMax(), c.corner.xMax() - 10, 1e-3f);
+    EXPECT_NEAR(r->screenRect().y, c.corner.y + 10, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ui, UiScaler,
+    ::testing::Values(ScalerCase{"Reference", 1280, 720, 1, {1165, 25, 90, 90}},
+                      ScalerCase{"Wide", 2340, 1080, 1.5f, {2167.5f, 37.5f, 135, 135}},
+                      ScalerCase{"PhoneUpright",
+                                 720,
+                                 1280,
+                                 0.5625f,
+                                 {720 - 0.5625f * 115, 0.5625f * 25, 0.5625f * 90, 0.5625f * 90}},
+                      ScalerCase{"Small", 640, 480, 0.5f, {582.5f, 12.5f, 45, 45}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(UiScalerData, WithoutAReferenceOrSwitchedOffOneUnitIsOnePixel) {
+    World w;
+    UI::System(w).setScreenSize(2560, 1440);
+    GameObject* canvas = w.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    GameObject* panel = Element(w, "Panel", canvas, {100, 50, 400, 200});
+    EXPECT_EQ(ScreenRectOf(*panel), (Rect{200, 100, 800, 400}));
+    scaler->referenceResolution = {0, 720, 0};
+    EXPECT_EQ(ScreenRectOf(*panel), (Rect{100, 50, 400, 200}));
+    scaler->referenceResolution = {1280, 720, 0};
+    scaler->setEnabled(false);
+    EXPECT_EQ(ScreenRectOf(*panel), (Rect{100, 50, 400, 200}));
+}
+
+// A canvas that fits the safe area, and every canvas nested in it, lays out inside the screen
+// less the insets, scaled for that area; one that does not keeps the whole screen. Insets that
+// are negative or leave nothing are refused.
+TEST(UiSafeArea, CanvasesThatFitItLayOutInsideTheInsetsScaledForWhatIsLeft) {
+    World w;
+    w.trace().setKeepLines(true);
+    UiSystem& ui = UI::System(w);
+    ui.setScreenSize(2340, 1080);
+    ui.setSafeInsets(100, 0, 40, 30);
+    EXPECT_EQ(ui.safeArea(), (Rect{100, 0, 2200, 1050}));
+    const auto corner = [&](GameObject* parent) {
+        GameObject* g = w.CreateGameObject("Corner", parent);
+        auto* r = g->AddComponent<UIRect>();
+        r->anchorMin = r->anchorMax = r->pivot = Vec3{0, 1, 0};
+        r->size = {100, 100, 0};
+        return g;
+    };
+    GameObject* hud = w.CreateGameObject("Hud");
+    hud->AddComponent<Canvas>()->fitSafeArea = true;
+    hud->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720, 0};
+    GameObject* popup = w.CreateGameObject("Popup", hud);
+    popup->AddComponent<Canvas>()->overrideSorting = true;
+    GameObject* plain = w.CreateGameObject("Plain");
+    plain->AddComponent<Canvas>();
+    // 1050 / 720 = 1.4583 px a unit: the bottom-left corner of the safe area.
+    const float s = 1050.0f / 720;
+    for (GameObject* parent : {hud, popup}) {
+        const Rect r = ScreenRectOf(*corner(parent));
+        EXPECT_FLOAT_EQ(r.x, 100) << parent->name();
+        EXPECT_FLOAT_EQ(r.yMax(), 1050);
+        EXPECT_FLOAT_EQ(r.width, 100 * s);
+    }
+    EXPECT_EQ(ScreenRectOf(*corner(plain)), (Rect{0, 980, 100, 100}));
+    w.step(kFrame);
+
+    for (const Rect& bad : {Rect{-1, 0, 0, 0}, Rect{1200, 0, 1200, 0}}) {
+        ui.setSafeInsets(bad.x, bad.y, bad.width, bad.height);
+        EXPECT_EQ(ui.safeArea(), (Rect{100, 0, 2200, 1050})) << "kept";
+    }
+    EXPECT_EQ(phtest::CountTraceLines(w, {R"("level":"error")", "Safe area insets"}), 2);
+}
+
 // ---------------------------------------------------------------- image fill
 
 struct FillCase {

@@ -186,6 +186,15 @@ SPRITES = [
     # A heart (two lobes over a point): the heartbeat bar's icon.
     ("heart", union(disc(0.33, 0.38, 0.2), disc(0.67, 0.38, 0.2),
                     polygon([(0.14, 0.46), (0.86, 0.46), (0.5, 0.88)]))),
+    # Item icons that must not be taken for others in a slot: a door key (bow, shaft, two teeth;
+    # the padlock is the locked door's), a baseball bat lying across (barrel, handle, knob; the
+    # thin shaft with a blade is the hockey stick) and an open laptop (screen, keyboard).
+    ("key", union(ring(0.28, 0.5, 0.07, 0.17), box(0.44, 0.46, 0.9, 0.54),
+                  box(0.7, 0.54, 0.77, 0.68), box(0.83, 0.54, 0.9, 0.72))),
+    ("bat", union(segment(0.36, 0.64, 0.8, 0.2, 0.1), segment(0.18, 0.82, 0.4, 0.6, 0.04),
+                  disc(0.15, 0.85, 0.07))),
+    ("laptop", union(minus(rounded(0.2, 0.18, 0.8, 0.62, 0.04), box(0.26, 0.24, 0.74, 0.56)),
+                     polygon([(0.12, 0.68), (0.88, 0.68), (0.96, 0.8), (0.04, 0.8)]))),
 ]
 
 
