@@ -226,6 +226,12 @@ int DesktopGame::setUpWorld() {
         if (!fs::exists(sprites / "atlas.json"))
             sprites = fs::path(PH_SOURCE_CONTENT_DIR) / "sprites";
         scene_->loadAtlas(sprites.string());
+        // Models and textures likewise: a folder without models/ or textures/ uses the game's.
+        const fs::path game(PH_SOURCE_CONTENT_DIR);
+        const fs::path own(contentDir);
+        scene_->setAssetDirs(
+            (fs::is_directory(own / "models") ? own : game).string(),
+            (fs::is_directory(own / "textures") ? own : game).string() + "/textures");
         ph::AdNetwork& net = world.subsystem<ph::AdNetwork>();
         net.script() = ads;
         if (!o_.ads.empty()) net.applyScript();

@@ -29,8 +29,8 @@ class GlHandle {
     GlHandle(const GlHandle&) = delete;
     GlHandle& operator=(const GlHandle&) = delete;
 
-    // A new object of this kind (buffers, vertex arrays, textures; shaders and programs are made
-    // by their own GL calls and handed over to the constructor).
+    // A new object of this kind (buffers, vertex arrays, textures, framebuffers; shaders and
+    // programs are made by their own GL calls and handed over to the constructor).
     static GlHandle create() { return GlHandle(Kind::create()); }
 
     GLuint get() const { return id_; }
@@ -68,6 +68,14 @@ struct GlTextureKind {
     }
     static void destroy(GLuint id) { glDeleteTextures(1, &id); }
 };
+struct GlFramebufferKind {
+    static GLuint create() {
+        GLuint id = 0;
+        glGenFramebuffers(1, &id);
+        return id;
+    }
+    static void destroy(GLuint id) { glDeleteFramebuffers(1, &id); }
+};
 struct GlShaderKind {
     static void destroy(GLuint id) { glDeleteShader(id); }
 };
@@ -79,6 +87,7 @@ struct GlProgramKind {
 using GlBuffer = GlHandle<GlBufferKind>;
 using GlVertexArray = GlHandle<GlVertexArrayKind>;
 using GlTexture = GlHandle<GlTextureKind>;
+using GlFramebuffer = GlHandle<GlFramebufferKind>;
 using GlShader = GlHandle<GlShaderKind>;
 using GlProgram = GlHandle<GlProgramKind>;
 

@@ -7,7 +7,7 @@ void DrawOpaquePass(const LitShader& shader, MeshCache& meshes, const ViewPassIn
     BeginLit(shader, in);
     for (const ph::DrawItem& item : in.list.items) {
         if (item.has(ph::kDrawTransparent)) continue;
-        DrawLitItem(shader, meshes, item, BlendedPose(in, item));
+        DrawLitItem(shader, meshes, in, item, BlendedPose(in, item));
     }
     glBindVertexArray(0);
     glUseProgram(0);

@@ -1,7 +1,7 @@
-// The passes that draw a frame: for each view of the draw list, opaque items first, in list
-// order, then translucent ones from the farthest to the nearest without writing depth; then the
-// overlay, the UI model over every view. Each pass lives in its own file; the lit item drawing
-// the scene passes share in LitItems.cpp.
+// The passes that draw a frame: the sun's shadow map around the main view first; for each view of
+// the draw list, opaque items in list order, then translucent ones from the farthest to the
+// nearest without writing depth; then the overlay, the UI model over every view. Each pass lives
+// in its own file; the lit item drawing the scene passes share in LitItems.cpp.
 #pragma once
 
 #include <array>
@@ -24,13 +24,33 @@ class MeshCache;
 class TextureCache;
 struct SpriteAtlas;
 
+// Toward the sun, the one light (unit, world).
+inline const ph::Vec3 kSunDirection = ph::Vec3{0.35f, 1.0f, -0.45f}.normalized();
+
 // The lit program and where its uniforms are.
 struct LitShader {
     GLuint program = 0;
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, light = -1, eye = -1;
+    GLint objectScale = -1, texture = -1, textureOffset = -1, meshUv = -1;
+    GLint lightMatrix = -1, shadowMap = -1, shadowed = -1;
     std::array<GLint, kLitFloatCount> floats{};  // by kLitFloats' order
     // Looks the uniforms up in `program`.
     static LitShader Of(GLuint program);
+};
+
+// The sun's shadow map: the depth of what faces the sun around the main view, in a texture the
+// lit program compares against.
+struct ShadowMap {
+    static constexpr int kTexels = 1024;  // the map's side
+    static constexpr float kRadius = 18;  // m: half the side of the square it covers
+    GlTexture depth;
+    GlFramebuffer framebuffer;
+    GLuint program = 0;
+    GLint model = -1, lightViewProjection = -1, casterTop = -1;
+    ShadowFrame frame;   // where this frame's map looks
+    bool drawn = false;  // this frame's map holds the scene
+    // Makes the texture and its framebuffer; false when the driver refuses them (no shadows).
+    bool init(GLuint shadowProgram);
 };
 
 // What the passes of one view read.
@@ -40,17 +60,24 @@ struct ViewPassInput {
     float blend = 1;  // 0 the previous captured poses, 1 the latest
     Mat4 viewProjection;
     ph::Vec3 eye;  // m, world: the view's position
+    TextureCache& textures;
+    const ShadowMap* shadow = nullptr;  // none: everything is in the sun
 };
 
 // The item's world pose this frame (blended between the last two ticks).
 ph::DrawPose BlendedPose(const ViewPassInput& in, const ph::DrawItem& item);
 
-// Binds the lit program with the view's matrix, eye and light.
+// Binds the lit program with the view's matrix, eye, light and shadow map.
 void BeginLit(const LitShader& shader, const ViewPassInput& in);
-// Draws one item at `pose` with the lit program bound, its colour and material floats set;
-// items that name a model draw nothing yet.
-void DrawLitItem(const LitShader& shader, MeshCache& meshes, const ph::DrawItem& item,
-                 const ph::DrawPose& pose);
+// Draws one item at `pose` with the lit program bound: its colour, texture and material floats
+// set; an item that names a model draws the model's parts (its box when the file is unreadable).
+void DrawLitItem(const LitShader& shader, MeshCache& meshes, const ViewPassInput& in,
+                 const ph::DrawItem& item, const ph::DrawPose& pose);
+
+// Renders the opaque items (not the flat marks) into the shadow map, as the sun sees them around
+// `frame`; leaves the framebuffer and viewport unbound for the views.
+void DrawShadowPass(ShadowMap& map, MeshCache& meshes, const ViewPassInput& in,
+                    const ShadowFrame& frame);
 
 void DrawOpaquePass(const LitShader& shader, MeshCache& meshes, const ViewPassInput& in);
 void DrawTransparentPass(const LitShader& shader, MeshCache& meshes, const ViewPassInput& in);

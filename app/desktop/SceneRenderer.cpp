@@ -23,6 +23,7 @@ struct SceneRenderer::Impl {
     ShaderLibrary shaders;
     MeshCache meshes;
     LitShader lit;
+    ShadowMap shadow;
     PoseHistory poses;
     TextureCache textures;
     SpriteAtlas atlas;
@@ -36,7 +37,14 @@ bool SceneRenderer::init() {
     impl_ = std::make_unique<Impl>();
     if (!AddSceneShaders(impl_->shaders)) return false;
     impl_->lit = LitShader::Of(impl_->shaders.find(kLitShader));
+    impl_->shadow.init(impl_->shaders.find(kShadowShader));
     return true;
+}
+
+void SceneRenderer::setAssetDirs(const std::string& modelRoot, const std::string& textureDir) {
+    if (!impl_) return;
+    impl_->meshes.setContentDir(modelRoot);
+    impl_->textures.setMaterialTextureDir(textureDir);
 }
 
 void SceneRenderer::capture(const ph::DrawList& list) {
@@ -75,10 +83,14 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
 
         const float aspect = static_cast<float>(w) / static_cast<float>(h > 0 ? h : 1);
         const ViewPassInput in{
-            list, d.poses, blend,
+            list,
+            d.poses,
+            blend,
             PerspectiveMatrix(lens.view.fieldOfView, aspect, lens.view.nearPlane, lens.farPlane) *
                 ViewMatrix(lens.view.position, lens.view.rotation),
-            lens.view.position};
+            lens.view.position,
+            d.textures,
+            &d.shadow};
         DrawOpaquePass(d.lit, d.meshes, in);
         DrawTransparentPass(d.lit, d.meshes, in);
     };
@@ -91,6 +103,11 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
         mainLens.view = {{0, 3, -8}, ph::Quat::Euler(15, 0, 0), 60, 0.3f};
     }
     camera_ = mainLens.view;
+    // The sun's shadows around the main view; the inset shares them.
+    DrawShadowPass(d.shadow, d.meshes,
+                   {list, d.poses, blend, {}, mainLens.view.position, d.textures},
+                   SunShadowFrame(kSunDirection, mainLens.view.position, mainLens.view.rotation,
+                                  ShadowMap::kRadius, ShadowMap::kTexels));
     drawView(mainLens, 0, 0, width, height);
 
     // Another enabled camera (the reaction camera the game switches on) shows in an inset.

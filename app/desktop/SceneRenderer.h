@@ -1,6 +1,7 @@
-// Draws a frame with OpenGL 3.3 / ES 3.0: the frame's draw list (engine/render/DrawList.h), one
-// directional light, diffuse plus ambient, seen through the main camera (and a second camera in an
-// inset), poses interpolated between the last two simulation frames; then the UI model over it.
+// Draws a frame with OpenGL 3.3 / ES 3.0: the frame's draw list (engine/render/DrawList.h), lit by
+// one directional light (the sun, with a shadow map) and a sky-and-ground ambient, textured,
+// seen through the main camera (and a second camera in an inset), poses interpolated between the
+// last two simulation frames; then the UI model over it.
 // The scene is read from the list, never the world; programs come
 // from the ShaderLibrary, meshes from the MeshCache, the overlay's textures from the TextureCache,
 // and each view and the overlay are drawn by the passes of ScenePasses.h.
@@ -36,6 +37,9 @@ class SceneRenderer {
     // captured poses, 1 the latest.
     void draw(const ph::DrawList& list, int width, int height, float blend);
 
+    // Where models are read from (MeshRenderer.model is relative to `modelRoot`, the content
+    // folder) and material textures (`textureDir`/NAME.png).
+    void setAssetDirs(const std::string& modelRoot, const std::string& textureDir);
     // Loads the sprite atlas from DIR (atlas.json and its PNG); with none, or a bad one (logged),
     // every image draws as a plain coloured rectangle.
     void loadAtlas(const std::string& dir);

@@ -11,8 +11,9 @@ namespace phdesk {
 namespace {
 
 const char* GlslHeader() {
-    return kUseGles ? "#version 300 es\nprecision highp float;\n"
-                    : "#version 330 core\nprecision highp float;\n";
+    return kUseGles
+               ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+               : "#version 330 core\nprecision highp float;\nprecision highp sampler2DShadow;\n";
 }
 
 GlShader Compile(GLenum type, const char* body, const std::string& name) {
@@ -34,15 +35,40 @@ GlShader Compile(GLenum type, const char* body, const std::string& name) {
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aShade;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
+uniform mat4 uLightMatrix;
 uniform mat3 uNormalMatrix;
+uniform vec3 uObjectScale;
+uniform float uTileSize;
+uniform vec2 uTextureOffset;
+uniform float uMeshUv;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec2 vUv;
+out float vShade;
+out vec4 vLight;
+
+// A model's own coordinates; a primitive's texture is laid on from the side its face looks to,
+// at the object's real size (m), one repeat every uTileSize metres, so a long wall and a short one
+// show the same pattern size. (A box's face has one normal, so this holds across the face.)
+vec2 SurfaceUv() {
+    if (uMeshUv > 0.5) return aUv + uTextureOffset;
+    vec3 p = aPosition * uObjectScale;
+    vec3 a = abs(aNormal);
+    vec2 uv = a.y >= max(a.x, a.z) ? p.xz : (a.x >= a.z ? vec2(p.z, -p.y) : vec2(p.x, -p.y));
+    return uv / uTileSize + uTextureOffset;
+}
+
 void main() {
     vNormal = uNormalMatrix * aNormal;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vUv = SurfaceUv();
+    vShade = aShade;
+    vLight = uLightMatrix * world;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -50,24 +76,66 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec2 vUv;
+in float vShade;
+in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uLightDirection;
 uniform vec3 uEye;
 uniform float uGlossiness;
 uniform float uMetallic;
 uniform float uCutoff;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowed;
 out vec4 fragColor;
+
+// 1 in the sun, 0 in the shadow of something nearer to it; the comparison is filtered between
+// the map's texels (GL_LINEAR on a depth texture), which softens the edge.
+float Sunlit(vec3 n) {
+    if (uShadowed < 0.5) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0008 + 0.0025 * (1.0 - clamp(dot(n, uLightDirection), 0.0, 1.0));
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+}
+
 void main() {
-    if (uColor.a < uCutoff) discard;
+    vec4 base = uColor * texture(uTexture, vUv);
+    if (base.a < uCutoff) discard;
     vec3 n = normalize(vNormal);
-    float diffuse = abs(dot(n, uLightDirection)) * 0.35 + max(dot(n, uLightDirection), 0.0) * 0.35;
-    vec3 color = uColor.rgb * (0.35 + diffuse);
+    float facing = dot(n, uLightDirection);
+    // Ambient: brighter from the sky than from the ground, dimmed where the model bakes it in.
+    float ambient = mix(0.31, 0.38, n.y * 0.5 + 0.5) * vShade;
+    float light = ambient + abs(facing) * 0.35 + max(facing, 0.0) * 0.35 * Sunlit(n);
+    vec3 color = base.rgb * light;
     if (uGlossiness > 0.0) {
         vec3 halfway = normalize(uLightDirection + normalize(uEye - vWorld));
         float highlight = pow(max(dot(n, halfway), 0.0), mix(8.0, 128.0, uGlossiness));
-        color += mix(vec3(1.0), uColor.rgb, uMetallic) * highlight * uGlossiness * 0.5;
+        color += mix(vec3(1.0), base.rgb, uMetallic) * highlight * uGlossiness * 0.5;
     }
-    fragColor = vec4(color, uColor.a);
+    fragColor = vec4(color, base.a);
+}
+)";
+
+// The shadow map: depth from the sun only, without what stands above uCasterTop.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+out float vHeight;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vHeight = world.y;
+    gl_Position = uLightViewProjection * world;
+}
+)";
+
+const char* kShadowFragment = R"(
+in float vHeight;
+uniform float uCasterTop;
+void main() {
+    if (vHeight > uCasterTop) discard;
 }
 )";
 
@@ -97,7 +165,8 @@ GLuint ShaderLibrary::find(std::string_view name) const {
 }
 
 bool AddSceneShaders(ShaderLibrary& library) {
-    return library.add(kLitShader, kLitVertex, kLitFragment);
+    return library.add(kLitShader, kLitVertex, kLitFragment) &&
+           library.add(kShadowShader, kShadowVertex, kShadowFragment);
 }
 
 }  // namespace phdesk

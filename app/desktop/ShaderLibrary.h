@@ -24,7 +24,10 @@ class ShaderLibrary {
 };
 
 // The programs the scene passes draw with.
-inline constexpr const char* kLitShader = "lit";  // one directional light, diffuse plus ambient
+// One directional light (the sun) with its shadow map, diffuse plus a sky-and-ground ambient, the
+// surface's colour times its texture.
+inline constexpr const char* kLitShader = "lit";
+inline constexpr const char* kShadowShader = "shadow";  // depth from the sun, for the shadow map
 
 // A material float property a program reads, as the uniform it is set to for each item, with the
 // value an item whose material does not set it draws with.
@@ -39,6 +42,7 @@ inline constexpr MaterialFloatUniform kLitFloats[] = {
     {"_Glossiness", "uGlossiness", 0},  // 0..1: a highlight from the light, tighter when higher
     {"_Metallic", "uMetallic", 0},      // 0..1: the highlight takes the surface's colour
     {"_Cutoff", "uCutoff", 0},          // alpha below it is not drawn at all
+    {"_TileSize", "uTileSize", 1},      // m: a primitive's texture repeats once every this much
 };
 inline constexpr size_t kLitFloatCount = std::size(kLitFloats);
 // Adds them to the library; false when one does not build.

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/ui/Texture.h"
+
+#include <stb/stb_image.h>
 
 namespace phdesk {
 
@@ -23,6 +26,47 @@ void UploadRgba(GLuint id, int width, int height, const uint8_t* rgba) {
 }
 
 }  // namespace
+
+GLuint TextureCache::white() {
+    if (!white_) {
+        white_ = GlTexture::create();
+        const uint8_t pixel[4] = {255, 255, 255, 255};
+        UploadRgba(white_.get(), 1, 1, pixel);
+    }
+    return white_.get();
+}
+
+GLuint TextureCache::surface(std::string_view file) {
+    if (file.empty()) return white();
+    auto it = surfaces_.find(file);
+    if (it == surfaces_.end()) {
+        GlTexture texture;
+        int width = 0, height = 0, channels = 0;
+        const std::string path(file);
+        stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        if (pixels) {
+            texture = GlTexture::create();
+            UploadRgba(texture.get(), width, height, pixels);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            stbi_image_free(pixels);
+        } else {
+            const char* why = stbi_failure_reason();
+            ph::Log::Error("desktop: texture '" + path +
+                           "': " + (why ? std::string(why) : std::string("cannot be read")) +
+                           "; the surface is drawn plain");
+        }
+        it = surfaces_.emplace(path, std::move(texture)).first;
+    }
+    return it->second ? it->second.get() : white();
+}
+
+GLuint TextureCache::named(std::string_view name) {
+    if (name.empty()) return white();
+    return surface(materialDir_ + "/" + std::string(name) + ".png");
+}
 
 void TextureCache::setAtlas(int width, int height, const uint8_t* rgba) {
     if (!atlas_) atlas_ = GlTexture::create();

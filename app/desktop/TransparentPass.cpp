@@ -24,7 +24,7 @@ void DrawTransparentPass(const LitShader& shader, MeshCache& meshes, const ViewP
                      [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
     BeginLit(shader, in);
     glDepthMask(GL_FALSE);
-    for (const Placed& p : placed) DrawLitItem(shader, meshes, *p.item, p.pose);
+    for (const Placed& p : placed) DrawLitItem(shader, meshes, in, *p.item, p.pose);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glUseProgram(0);

@@ -72,6 +72,35 @@ Mat4 PerspectiveMatrix(float fovDegrees, float aspect, float nearPlane, float fa
     return r;
 }
 
+Mat4 OrthographicMatrix(float halfWidth, float halfHeight, float nearPlane, float farPlane) {
+    Mat4 r;
+    r.at(0, 0) = 1 / halfWidth;
+    r.at(1, 1) = 1 / halfHeight;
+    r.at(2, 2) = -2 / (farPlane - nearPlane);
+    r.at(2, 3) = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    return r;
+}
+
+ShadowFrame SunShadowFrame(Vec3 toLight, Vec3 eye, Quat eyeRotation, float radius, int texels) {
+    constexpr float kDistance = 60;  // m from the focus back toward the light
+    Vec3 ahead = eyeRotation * Vec3::forward();
+    ahead.y = 0;
+    ahead = ahead.magnitude() > 1e-4f ? ahead.normalized() * radius : Vec3{};
+    Vec3 focus = eye + ahead;
+    const Quat turn = Quat::LookRotation(-toLight.normalized());
+    // Snap the focus to the map's texel grid, in the light's own axes.
+    const float texel = 2 * radius / static_cast<float>(std::max(texels, 1));
+    const Vec3 right = turn * Vec3::right(), up = turn * Vec3::up(), along = turn * Vec3::forward();
+    auto snap = [&](float v) { return std::floor(v / texel) * texel; };
+    focus = right * snap(ph::Dot(focus, right)) + up * snap(ph::Dot(focus, up)) +
+            along * ph::Dot(focus, along);
+    ShadowFrame frame;
+    frame.lightViewProjection = OrthographicMatrix(radius, radius, 0.1f, 2 * kDistance) *
+                                ViewMatrix(focus + toLight.normalized() * kDistance, turn);
+    frame.casterTop = eye.y + kShadowCasterHeadroom;
+    return frame;
+}
+
 Ray ScreenPointToRay(const ViewCamera& camera, float x, float y, int screenWidth,
                      int screenHeight) {
     const float w = static_cast<float>(std::max(screenWidth, 1));

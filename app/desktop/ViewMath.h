@@ -24,6 +24,24 @@ Mat4 ViewMatrix(ph::Vec3 eye, ph::Quat rotation);
 // Vertical field of view in degrees; aspect = width / height; clip planes in m.
 Mat4 PerspectiveMatrix(float fovDegrees, float aspect, float nearPlane, float farPlane);
 
+// An orthographic projection of the box ±halfWidth × ±halfHeight across, nearPlane..farPlane
+// deep (m), looking down -z as ViewMatrix's views do.
+Mat4 OrthographicMatrix(float halfWidth, float halfHeight, float nearPlane, float farPlane);
+
+// Where the sun's shadow map looks: a square `radius` m in half-width around the point `radius`
+// m ahead of the eye (on its level), seen along -`toLight`, moved in whole texels of a map
+// `texels` wide so that the shadows' edges hold still while the view moves. `casterTop` is how
+// high (m, world) a caster may reach: what stands above the viewer's storey (ceilings, the floor
+// above, a roof) casts no shadow, so a room under a roof still gets its furniture's shadows.
+struct ShadowFrame {
+    Mat4 lightViewProjection;  // world to the map's clip space
+    float casterTop = 0;       // m, world height
+};
+ShadowFrame SunShadowFrame(ph::Vec3 toLight, ph::Vec3 eye, ph::Quat eyeRotation, float radius,
+                           int texels);
+// The height above the eye up to which things cast shadows (m).
+inline constexpr float kShadowCasterHeadroom = 0.6f;
+
 struct Ray {
     ph::Vec3 origin;     // m, world space
     ph::Vec3 direction;  // unit

@@ -113,7 +113,7 @@ std::optional<DrawHit> DrawList::raycast(Vec3 origin, Vec3 direction, uint32_t s
     std::optional<DrawHit> best;
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
-        if ((item.flags & skip) != 0 || !item.model.empty()) continue;
+        if ((item.flags & skip) != 0 || (item.has(kDrawSkinned) && !item.model.empty())) continue;
         const DrawPose p = item.pose();
         auto hit = RayHitsBox(origin, direction, p.position, p.rotation,
                               Scale(PrimitiveBounds(item.mesh), p.scale));
@@ -129,6 +129,7 @@ DrawList ExtractDrawList(World& world) {
         DrawItem item;
         item.object = r->gameObject().id();
         item.mesh = r->mesh;
+        item.model = r->model;
         Surface(*r, item);
         item.objectPose = PoseOf(r->gameObject());
         item.placement = PlacementOf(*r);

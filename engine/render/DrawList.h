@@ -48,7 +48,9 @@ enum DrawFlag : uint32_t {
 struct DrawItem {
     ObjectId object;  // the object it is drawn for (poses are blended per object)
     PrimitiveMesh mesh = PrimitiveMesh::Box;
-    std::string model;  // a named model instead of a primitive (nothing loads models yet)
+    // A model instead of the primitive: a mesh renderer's file under the content folder
+    // (`mesh` is the box it fills), or a skinned mesh's name (not drawn yet).
+    std::string model;
     // The surface: the renderer's material (its own copy once it has one).
     Color color;
     std::string texture;
@@ -92,8 +94,9 @@ struct DrawList {
     std::optional<DrawView> insetView;  // another enabled camera (the highest depth wins)
 
     // The nearest item whose drawn bounds (its primitive's box, PrimitiveBounds, at its pose) the
-    // ray from `origin` along the unit `direction` meets; the first in list order on a tie. Items
-    // with any of the `skip` flags, and those that name a model, are passed over.
+    // ray from `origin` along the unit `direction` meets; the first in list order on a tie (a mesh
+    // renderer's model by the box it fills). Items with any of the `skip` flags, and skinned
+    // meshes that name a model, are passed over.
     std::optional<DrawHit> raycast(Vec3 origin, Vec3 direction, uint32_t skip = 0) const;
 };
 

@@ -20,7 +20,8 @@ PH_DEFINE_COMPONENT(Renderer) {
 }
 
 PH_DEFINE_COMPONENT(MeshRenderer) {
-    c.enumField("mesh", &MeshRenderer::mesh, PrimitiveMeshNames());
+    c.enumField("mesh", &MeshRenderer::mesh, PrimitiveMeshNames())
+        .field("model", &MeshRenderer::model);
 }
 
 PH_DEFINE_COMPONENT(SkinnedMeshRenderer) {

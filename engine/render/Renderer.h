@@ -45,11 +45,16 @@ enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane };
 const std::vector<std::string>& PrimitiveMeshNames();
 
 // A primitive of unit size (the transform's scale sizes it): a 1 m cube, a sphere of 1 m
-// diameter, a capsule and a cylinder 2 m tall and 1 m across, a 10 × 10 m plane facing up.
+// diameter, a capsule and a cylinder 2 m tall and 1 m across, a 10 × 10 m plane facing up. Or a
+// model: a glTF 2.0 file of the content folder drawn in the primitive's place.
 class MeshRenderer : public Renderer {
     PH_COMPONENT(MeshRenderer, Renderer)
   public:
     PrimitiveMesh mesh = PrimitiveMesh::Box;
+    // A model file, relative to the content folder ("models/Sofa.gltf"); empty draws `mesh`.
+    // Models are made in the unit box (-0.5..0.5 m on each axis), so the object's scale sizes
+    // one as it sizes the box it replaces. Only the desktop game reads the file.
+    std::string model;
 };
 
 // A deformable mesh with named blend shapes; weights run 0..100 (percent of each shape).

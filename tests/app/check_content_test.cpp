@@ -35,7 +35,9 @@ const std::map<std::string, std::string> kCleanContent = {
 ]})"},
     {"scenes/GamePlay.json", R"(
 {"objects": [
-  {"name": "Floor", "layer": 8, "position": [0, -0.1, 0], "components": [{"type": "BoxCollider", "size": [20, 0.2, 20]}]},
+  {"name": "Floor", "layer": 8, "position": [0, -0.1, 0], "components": [{"type": "BoxCollider", "size": [20, 0.2, 20]},
+    {"type": "MeshRenderer", "mainTexture": "wood"}]},
+  {"name": "Table", "components": [{"type": "MeshRenderer", "model": "models/Table.gltf"}]},
   {"name": "HUD", "tag": "HUD", "components": [{"type": "Canvas"}, {"type": "HUD"}], "children": [
     {"name": "pauseBtn", "components": [{"type": "Image", "sprite": "pause"},
       {"type": "Button", "onClickTargets": [{"ref": "HUD"}], "onClickMethods": ["OnPausePressed"]}]},
@@ -73,7 +75,8 @@ const std::map<std::string, std::string> kCleanContent = {
      R"({"image": "atlas.png", "sprites": {"pause": {"x": 0, "y": 0, "w": 64, "h": 64}}})"},
 };
 // Copied from the shipped content beside the files above.
-const char* const kCopiedFiles[] = {"audio/click.wav", "sprites/atlas.png"};
+const char* const kCopiedFiles[] = {"audio/click.wav", "sprites/atlas.png", "models/Table.gltf",
+                                    "models/Table.bin", "textures/wood.png"};
 
 // Replaces `from` by `to` in `file`; a `from` of "*" removes the file.
 struct Edit {
@@ -109,8 +112,10 @@ class ContentFolder {
                ("ph-check-" + std::to_string(::getpid()) + "-" + name)) {
         fs::remove_all(dir_);
         for (const auto& [file, text] : kCleanContent) write(file, text);
-        for (const char* file : kCopiedFiles)
+        for (const char* file : kCopiedFiles) {
+            fs::create_directories((dir_ / file).parent_path());
             fs::copy_file(fs::path(PH_SOURCE_CONTENT_DIR) / file, dir_ / file);
+        }
     }
     ~ContentFolder() { fs::remove_all(dir_); }
     ContentFolder(const ContentFolder&) = delete;
@@ -215,6 +220,30 @@ const Case kCases[] = {
      "HUD/pauseBtn",
      "Image.sprite",
      "no sprite 'paws'"},
+    {"ModelMissing",
+     {{kScene, "models/Table.gltf", "models/Tabel.gltf"}},
+     kScene,
+     "Table",
+     "MeshRenderer.model",
+     "models/Tabel.gltf: cannot read the model"},
+    {"ModelDamaged",
+     {{"models/Table.gltf", "\"Table.bin\"", "\"Tabel.bin\""}},
+     kScene,
+     "Table",
+     "MeshRenderer.model",
+     "models/Table.gltf: not a glTF 2.0 model"},
+    {"ModelTextureMissing",
+     {{"models/Table.gltf", "../textures/wood.png", "../textures/oak.png"}},
+     kScene,
+     "Table",
+     "MeshRenderer.model",
+     "images[0].uri: no image file"},
+    {"TextureUnknown",
+     {{kScene, "\"mainTexture\": \"wood\"", "\"mainTexture\": \"wod\""}},
+     kScene,
+     "Floor",
+     "MeshRenderer.mainTexture",
+     "no texture textures/wod.png"},
     {"AnimatorUnknown",
      {{kScene, "\"controller\": \"Ringer\"", "\"controller\": \"Ringr\""}},
      kScene,

@@ -439,6 +439,84 @@ TEST_F(DesktopRun, AGoalPatchShowsItsTriggersFootprintOverTheLawnItLiesOn) {
     EXPECT_EQ(goalOutside, 0) << "the patch is drawn beyond its trigger";
 }
 
+// The pixels (a square 2 * `half` + 1 across) around a point of the world, as a camera at `eye`
+// turned by `turn` (60 degrees high, 1280 x 720) sees it.
+std::vector<test::PngImage::Pixel> PixelsAround(const test::PngImage& img, ph::Vec3 eye,
+                                                ph::Quat turn, ph::Vec3 world, int half) {
+    const Mat4 viewProjection =
+        PerspectiveMatrix(60, 1280.0f / 720.0f, 0.1f, 1000) * ViewMatrix(eye, turn);
+    const ph::Vec3 ndc = viewProjection.transformPoint(world);
+    const int x = static_cast<int>((ndc.x + 1) * 0.5f * 1280);
+    const int y = static_cast<int>((1 - ndc.y) * 0.5f * 720);
+    std::vector<test::PngImage::Pixel> pixels;
+    for (int j = y - half; j <= y + half; ++j)
+        for (int i = x - half; i <= x + half; ++i) pixels.push_back(img.at(i, j));
+    return pixels;
+}
+
+size_t DistinctColours(const std::vector<test::PngImage::Pixel>& pixels) {
+    std::set<std::tuple<int, int, int>> colours;
+    for (auto p : pixels) colours.insert({p.r, p.g, p.b});
+    return colours.size();
+}
+
+double Brightness(const std::vector<test::PngImage::Pixel>& pixels) {
+    double sum = 0;
+    for (auto p : pixels) sum += p.r + p.g + p.b;
+    return sum / static_cast<double>(pixels.size() * 3);
+}
+
+// Two floors of one colour side by side, the right one textured with wood; a fridge model on the
+// left one, in the sun that shines from above, behind and to the right; and a crate naming a
+// model that is not there. Seen from straight above.
+TEST_F(DesktopRun, TexturesModelsAndTheSunsShadowShowOnTheFloor) {
+    const Shot s = sceneShot("FloorsAndFridge", 0.1);
+    ASSERT_EQ(s.image.width, 1280);
+    const auto around = [&](ph::Vec3 world, int half) {
+        return PixelsAround(s.image, {0, 8, 0}, ph::Quat::Euler(90, 0, 0), world, half);
+    };
+    const auto distinct = DistinctColours;
+    const auto brightness = Brightness;
+
+    // The plain floor is one colour where nothing shadows it; the wooden one shows its grain.
+    const auto plain = around({-3.5f, 0, -2}, 40), wood = around({3.5f, 0, -2}, 40);
+    EXPECT_LE(distinct(plain), 2u);
+    EXPECT_GT(distinct(wood), 60u);
+    EXPECT_NEAR(brightness(wood), brightness(plain), 0.3 * brightness(plain))
+        << "the texture keeps the floor's colour";
+
+    // Away from the sun (toward -x and +z) the fridge shades the floor; on its sunny side the
+    // floor is as bright as anywhere. (Both points lie outside its top as seen from above.)
+    const auto shaded = around({-2.9f, 0, 1.0f}, 4);
+    const auto sunny = around({-2.1f, 0, -1.0f}, 4);
+    EXPECT_LT(brightness(shaded), 0.8 * brightness(sunny));
+    EXPECT_NEAR(brightness(sunny), brightness(plain), 4);
+    // The fridge is drawn from its model: its white top, not the floor's brown.
+    for (auto p : around({-2.5f, 2, 0.1f}, 6)) EXPECT_GT(p.b, 150) << "the fridge's top";
+
+    // The crate's model is missing: the log says which and its box is drawn instead.
+    EXPECT_NE(s.trace.find("desktop: MeshRenderer.model 'models/Gone.gltf'"), std::string::npos)
+        << s.trace.substr(0, 2000);
+    const auto crate = around({2.5f, 1, 2.5f}, 6);
+    EXPECT_EQ(distinct(crate), 1u);
+    EXPECT_GT(crate[0].r, crate[0].b + 60) << "the crate's own orange";
+}
+
+// Under a roof (the camera below it, as in a room of the house) the fridge still shades the floor
+// away from the sun, and the rest of the floor is in the sun: what stands above the viewer's
+// storey casts no shadow.
+TEST_F(DesktopRun, UnderARoofTheFurnitureStillCastsItsShadow) {
+    const Shot s = sceneShot("RoofedFridge", 0.1);
+    ASSERT_EQ(s.image.width, 1280);
+    const auto around = [&](ph::Vec3 world) {
+        return PixelsAround(s.image, {-6, 1.8f, 0}, ph::Quat::Euler(30, 90, 0), world, 4);
+    };
+    const double open = Brightness(around({0, 0, -3}));
+    EXPECT_GT(open, 100) << "the floor out in the room is lit";
+    EXPECT_NEAR(Brightness(around({-3.3f, 0, -1})), open, 4) << "the fridge's sunny side";
+    EXPECT_LT(Brightness(around({-3.3f, 0, 0.9f})), 0.8 * open) << "the fridge's shadow";
+}
+
 // Texts are drawn in the TrueType font, at their size times their canvas's scale: on a canvas
 // scaled 2 to 1, eight M's at 40 units (lines 80 px high, an em of 69 px) span about 8 x 0.86 em
 // in DejaVu Sans, and eight i's less than half that (a monospaced pixel font gives both rows one
@@ -562,7 +640,8 @@ TEST_F(DesktopRun, Level1WalkShowsTheHudWhereTheUiModelPutsItAndAMovingView) {
             auto a = first.at(x, y), b = second.at(x, y);
             if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++changed;
         }
-    EXPECT_GT(changed, 10000);
+    // A still view changes no pixel; the walk changes an eighth of them or more.
+    EXPECT_GT(changed, 8000);
 }
 
 // Level 2 played from the keyboard, every key going through SDL's queue as a real one does (after

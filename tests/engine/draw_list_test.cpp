@@ -143,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"name": "Face", "components": [{"type": "SkinnedMeshRenderer",
                      "mesh": "MomFace", "blendShapeNames": ["Blink"]}]})",
                  {{"Face", kBox, kDrawSkinned, {0, 0, 0}, {1, 1, 1}, {0}, "MomFace"}}},
+        ItemCase{"MeshModelIsNamedOverTheBoxItFills",
+                 R"({"name": "Sofa", "scale": [2, 1, 1], "components": [{"type": "MeshRenderer",
+                     "model": "models/Sofa.gltf"}]})",
+                 {{"Sofa", kBox, 0, {0, 0, 0}, {2, 1, 1}, {}, "models/Sofa.gltf"}}},
         // Mom's face only drives lip sync and expressions: no mesh, nothing drawn.
         ItemCase{"SkinnedWithoutAMeshIsNotDrawn",
                  R"({"name": "Face", "components": [{"type": "SkinnedMeshRenderer",
@@ -433,6 +437,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "components": [{"type": "BoxCollider"}]},
                        {"name": "Crate", "components": [{"type": "MeshRenderer"}]})",
                                   0, kDrawStandIn, "Crate", 4.5f},
+                      ListRayCase{"AMeshModelIsMetOnTheBoxItFills",
+                                  R"({"name": "Sofa", "scale": [4, 1, 1], "components": [
+                        {"type": "MeshRenderer", "model": "models/Sofa.gltf"}]})",
+                                  1.9f, 0, "Sofa", 4.5f},
                       ListRayCase{"AModelHasNoBounds",
                                   R"({"name": "Face", "components": [{"type": "SkinnedMeshRenderer",
                         "mesh": "MomFace"}]})",

@@ -1,6 +1,7 @@
 // Names in content and in code that must lead to an asset of the build: clips of the clip table,
 // sprites of the atlas, animator controllers and clip sets (and a clip of its set), scenes of the
-// build list, timelines, tags and layers.
+// build list, timelines, tags and layers, models (read whole, as the desktop game reads them) and
+// material textures.
 #include "app/sim/check/NamedAssets.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "app/sim/check/CheckContext.h"
 #include "engine/anim/Animation.h"
 #include "engine/physics/Layers.h"
+#include "engine/render/Model.h"
 #include "game/core/Constant.h"
 #include "game/core/LevelStart.h"
 #include "game/player/Interactable.h"
@@ -53,6 +55,8 @@ const std::vector<NamedField>& NamedFields() {
         {"DebugFindObjectWithTag", "layer", NameKind::Layer},
         {"LineOfSight", "layerMask", NameKind::LayerMask},
         {"SecondaryCam", "layerContainingObjects", NameKind::LayerMask},
+        {"MeshRenderer", "model", NameKind::Model},
+        {"Renderer", "mainTexture", NameKind::Texture},
     };
     return table;
 }
@@ -74,10 +78,29 @@ bool IsKnownTag(std::string_view tag) {
 
 namespace {
 
+// What is wrong with the model file `value` names (empty when it reads).
+std::string ModelProblem(const CheckContext& ctx, const std::string& value) {
+    ph::Model model;
+    std::string error;
+    if (value.find("..") != std::string::npos)
+        return "'" + value + "' leads out of the content folder";
+    ph::LoadModel(ctx.contentPath(value), model, error);
+    return error;
+}
+
 // Empty when `value` names something of its kind; otherwise what is wrong.
 std::string Problem(const CheckContext& ctx, NameKind kind, const std::string& value) {
     const Assets& a = ctx.assets;
     switch (kind) {
+        case NameKind::Model:
+            return ModelProblem(ctx, value);
+        case NameKind::Texture: {
+            std::error_code ec;
+            return std::filesystem::is_regular_file(ctx.contentPath("textures/" + value + ".png"),
+                                                    ec)
+                       ? ""
+                       : "no texture textures/" + value + ".png";
+        }
         case NameKind::Clip:
             return a.clips.count(value) ? "" : "no clip '" + value + "' in audio/clips.json";
         case NameKind::Sprite:

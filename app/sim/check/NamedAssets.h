@@ -1,5 +1,6 @@
 // The component fields whose text names something of the build (a clip, a sprite, an animator,
-// a scene, a tag, layers), so that the checker can make sure the named thing exists.
+// a scene, a tag, layers, a model, a texture), so that the checker can make sure the named thing
+// exists.
 #pragma once
 
 #include <string>
@@ -8,7 +9,19 @@
 
 namespace phcheck {
 
-enum class NameKind { Clip, Sprite, Controller, ClipSet, Scene, Timeline, Tag, Layer, LayerMask };
+enum class NameKind {
+    Clip,
+    Sprite,
+    Controller,
+    ClipSet,
+    Scene,
+    Timeline,
+    Tag,
+    Layer,
+    LayerMask,
+    Model,    // a glTF file under the content folder, read as the desktop game reads it
+    Texture,  // a material texture: textures/NAME.png
+};
 
 struct NamedField {
     const char* cls;    // the registered component class that declares the field
