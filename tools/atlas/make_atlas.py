@@ -195,6 +195,9 @@ SPRITES = [
                   disc(0.15, 0.85, 0.07))),
     ("laptop", union(minus(rounded(0.2, 0.18, 0.8, 0.62, 0.04), box(0.26, 0.24, 0.74, 0.56)),
                      polygon([(0.12, 0.68), (0.88, 0.68), (0.96, 0.8), (0.04, 0.8)]))),
+    # A perfume atomiser (round flask, neck, pump, a puff of three drops): not the soap's bottle.
+    ("perfume", union(disc(0.5, 0.66, 0.22), box(0.44, 0.34, 0.56, 0.46), box(0.4, 0.26, 0.6, 0.34),
+                      disc(0.74, 0.24, 0.04), disc(0.84, 0.18, 0.035), disc(0.84, 0.3, 0.035))),
 ]
 
 
