@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Episode1, ShippedObjectives,
                          ::testing::Values(LevelCase{1, false}, LevelCase{2, true},
                                            LevelCase{3, false}, LevelCase{4, false},
                                            LevelCase{5, false}, LevelCase{6, false},
-                                           LevelCase{7, false}, LevelCase{8, false}),
+                                           LevelCase{7, false}, LevelCase{8, false},
+                                           LevelCase{9, false}, LevelCase{10, false}),
                          [](const ::testing::TestParamInfo<LevelCase>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

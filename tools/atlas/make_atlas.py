@@ -186,6 +186,11 @@ SPRITES = [
     # A heart (two lobes over a point): the heartbeat bar's icon.
     ("heart", union(disc(0.33, 0.38, 0.2), disc(0.67, 0.38, 0.2),
                     polygon([(0.14, 0.46), (0.86, 0.46), (0.5, 0.88)]))),
+    # An open comic book: two pages that dip toward the spine, a panel line across each.
+    ("book", minus(union(polygon([(0.08, 0.24), (0.47, 0.3), (0.47, 0.84), (0.08, 0.78)]),
+                         polygon([(0.53, 0.3), (0.92, 0.24), (0.92, 0.78), (0.53, 0.84)])),
+                   union(segment(0.14, 0.52, 0.41, 0.56, 0.02),
+                         segment(0.59, 0.56, 0.86, 0.52, 0.02)))),
 ]
 
 
