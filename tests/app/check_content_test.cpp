@@ -261,6 +261,16 @@ const Case kCases[] = {
      "Level_1/End",
      "CheckPoint",
      "unreachable on the navigation mesh"},
+    // A zone that ends the level through its end cinematic is a goal of its own.
+    {"CinematicLevelEndBehindAWall",
+     {{kLevel, "{\"type\": \"CheckPoint\"}", "{\"type\": \"LevelEndWithCinematic\"}"},
+      {kLevel, "{\"name\": \"Start\", \"position\": [0, 0, -6]},",
+       "{\"name\": \"Start\", \"position\": [0, 0, -6]}, {\"name\": \"Wall\", \"components\": "
+       "[{\"type\": \"BoxCollider\", \"size\": [20, 3, 0.4], \"center\": [0, 1.5, 0]}]},"}},
+     kLevel,
+     "Level_1/End",
+     "LevelEndWithCinematic",
+     "unreachable on the navigation mesh"},
     // The player's body is 1.5 m tall: a trigger from 1.4 m up is touched, one from 1.6 m is not.
     {"LevelEndAtTheTopOfTheBody", {{kLevel, "[0, 0, 6]", "[0, 1.4, 6]"}}, "", "", "", ""},
     {"LevelEndAboveTheBody",

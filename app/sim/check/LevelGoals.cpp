@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
+#include "game/cinematics/LevelStartWithCinematic.h"
 #include "game/core/Constant.h"
 #include "game/core/GameLayers.h"
 #include "game/core/Level.h"
@@ -104,7 +105,7 @@ std::vector<Goal> FindGoals(CheckContext& ctx, const std::string& file, ph::Game
     };
     for (ph::Component* c : components) {
         const std::string name = c->classInfo().name();
-        if (Is<CheckPoint>(*c) || Is<LevelEndOnTrigger>(*c)) {
+        if (Is<CheckPoint>(*c) || Is<LevelEndOnTrigger>(*c) || Is<LevelEndWithCinematic>(*c)) {
             add(c, Reacher::Player, name);
         } else if (Is<Interactable>(*c) && static_cast<Interactable*>(c)->showLevelComplete) {
             add(c, Reacher::Player, name + ".showLevelComplete");
