@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Episode1, ShippedObjectives,
                                            LevelCase{3, false}, LevelCase{4, false},
                                            LevelCase{5, false}, LevelCase{6, false},
                                            LevelCase{7, false}, LevelCase{8, false},
-                                           LevelCase{9, false}, LevelCase{10, false}),
+                                           LevelCase{9, false}, LevelCase{10, false},
+
+                                           LevelCase{11, false}, LevelCase{12, false}),
                          [](const ::testing::TestParamInfo<LevelCase>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

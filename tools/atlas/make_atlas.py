@@ -198,6 +198,11 @@ SPRITES = [
     # A perfume atomiser (round flask, neck, pump, a puff of three drops): not the soap's bottle.
     ("perfume", union(disc(0.5, 0.66, 0.22), box(0.44, 0.34, 0.56, 0.46), box(0.4, 0.26, 0.6, 0.34),
                       disc(0.74, 0.24, 0.04), disc(0.84, 0.18, 0.035), disc(0.84, 0.3, 0.035))),
+    # An open comic book: two pages that dip toward the spine, a panel line across each.
+    ("book", minus(union(polygon([(0.08, 0.24), (0.47, 0.3), (0.47, 0.84), (0.08, 0.78)]),
+                         polygon([(0.53, 0.3), (0.92, 0.24), (0.92, 0.78), (0.53, 0.84)])),
+                   union(segment(0.14, 0.52, 0.41, 0.56, 0.02),
+                         segment(0.59, 0.56, 0.86, 0.52, 0.02)))),
 ]
 
 
