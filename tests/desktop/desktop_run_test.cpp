@@ -31,6 +31,7 @@
 #include "engine/ui/Layout.h"
 #include "tests/ScratchDir.h"
 #include "tests/desktop/PngReader.h"
+#include "tests/desktop/XvfbServer.h"
 
 extern char** environ;
 
@@ -56,62 +57,21 @@ GameRun RunGame(const std::string& env, const std::string& args) {
     return run;
 }
 
-bool OnPath(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// One Xvfb server for the suite, on a display number it picks itself (-displayfd), so suites
-// running side by side never race for one; its screen holds a wide window and an upright phone.
+// One Xvfb server for the suite; its screen holds a wide window and an upright phone.
 class DesktopRun : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!OnPath("Xvfb")) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string program = "Xvfb", displayfd = "-displayfd", fd = std::to_string(fds[1]);
-        std::string screen = "-screen", number = "0", geometry = "2340x1280x24";
-        std::string nolisten = "-nolisten", tcp = "tcp";
-        char* argv[] = {program.data(),  displayfd.data(), fd.data(),  screen.data(), number.data(),
-                        geometry.data(), nolisten.data(),  tcp.data(), nullptr};
-        pid_t pid = 0;
-        int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string digits;
-        char c = 0;
-        // Xvfb writes the display number once it accepts connections.
-        while (spawned == 0 && read(fds[0], &c, 1) == 1 && c != '\n') digits += c;
-        close(fds[0]);
-        if (spawned != 0) return;
-        if (digits.empty()) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            return;
-        }
-        pid_ = pid;
-        display_ = ":" + digits;
-    }
-    static void TearDownTestSuite() {
-        if (pid_) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = 0;
-        }
-    }
+    static void SetUpTestSuite() { xvfb_.start("2340x1280x24"); }
+    static void TearDownTestSuite() { xvfb_.stop(); }
     void SetUp() override {
-        if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
-        ASSERT_NE(pid_, 0) << "Xvfb did not start";
+        if (!::test::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+        ASSERT_TRUE(xvfb_.running()) << "Xvfb did not start";
     }
 
     std::string env() const {
         // Under the address sanitizer, the GL driver's own allocations are reported as leaks
         // once it is unloaded at exit (no symbols left to suppress them by): leak checks stay
         // on for the test, off for the game it starts; every other sanitizer error still fails.
-        return "DISPLAY=" + display_ +
+        return "DISPLAY=" + xvfb_.display() +
                " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
     }
     // The walk scenario on the test room, a screenshot after `seconds` of game time.
@@ -156,9 +116,8 @@ class DesktopRun : public ::testing::Test {
         return shot("--content '" + content + "' --scene " + scene, seconds, extra);
     }
 
-    static inline pid_t pid_ = 0;
+    static inline ::test::XvfbServer xvfb_;
     int runs_ = 0;
-    static inline std::string display_;
     phtest::ScratchDir dir_{"prankhouse-desktop"};
 };
 

@@ -19,6 +19,7 @@
 
 #include "tests/ScratchDir.h"
 #include "tests/desktop/PngReader.h"
+#include "tests/desktop/XvfbServer.h"
 
 extern char** environ;
 
@@ -74,51 +75,14 @@ TEST(WallCheckMeasure, AFlatPictureIsOneColourAndASplitOneIsNot) {
 // One Xvfb server for the suite, on a display number it picks itself.
 class WallCheck : public ::testing::TestWithParam<const char*> {
   protected:
-    static void SetUpTestSuite() {
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string args[] = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                              "-screen",   "0",          "640x360x24",
-                              "-nolisten", "tcp"};
-        char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
-                        args[3].data(), args[4].data(), args[5].data(),
-                        args[6].data(), args[7].data(), nullptr};
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string digits;
-        char c = 0;
-        while (spawned == 0 && read(fds[0], &c, 1) == 1 && c != '\n') digits += c;
-        close(fds[0]);
-        if (spawned != 0) return;
-        if (digits.empty()) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            return;
-        }
-        pid_ = pid;
-        display_ = ":" + digits;
-    }
-    static void TearDownTestSuite() {
-        if (!pid_) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
+    static void SetUpTestSuite() { xvfb_.start("640x360x24"); }
+    static void TearDownTestSuite() { xvfb_.stop(); }
     void SetUp() override {
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
-        ASSERT_NE(pid_, 0) << "Xvfb did not start";
+        if (!::test::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+        ASSERT_TRUE(xvfb_.running()) << "Xvfb did not start";
     }
 
-    static inline pid_t pid_ = 0;
-    static inline std::string display_;
+    static inline ::test::XvfbServer xvfb_;
     phtest::ScratchDir dir_{"prankhouse-wallcheck"};
 };
 
@@ -146,7 +110,7 @@ TEST_P(WallCheck, NoFrameOfTheWalkthroughIsMoreThanNinetyPercentOneColour) {
         shots += " --shot '" + std::to_string(s) + "," + files.back() + "'";
     }
     const std::string command =
-        "DISPLAY=" + display_ +
+        "DISPLAY=" + xvfb_.display() +
         " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
         PH_DESKTOP_PATH "' --content '" PH_SOURCE_CONTENT_DIR "' --scenario '" +
         PH_SOURCE_CONTENT_DIR "/scenarios/" + walk.scenario + ".json' --data-dir '" +
