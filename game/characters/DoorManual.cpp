@@ -36,8 +36,12 @@ std::string DoorManual::doorName() const {
     return parent ? parent->gameObject().name() : gameObject().name();
 }
 
+void TraceDoorEvent(ph::World& world, const std::string& door, const char* action) {
+    world.trace().event("door").str("door", door).str("action", action);
+}
+
 void DoorManual::traceDoor(const char* action) {
-    gameObject().world().trace().event("door").str("door", doorName()).str("action", action);
+    TraceDoorEvent(gameObject().world(), doorName(), action);
 }
 
 void DoorManual::playSound(const char* name) {
@@ -231,12 +235,7 @@ void TweenLeaf(const ph::Ref<ph::GameObject>& leaf, bool rotate, ph::Vec3 to,
 
 void EnemyDoorInteraction::traceAdult(const char* action) {
     const DoorManual* door = doorObj.get();
-    gameObject()
-        .world()
-        .trace()
-        .event("door")
-        .str("door", door ? door->doorName() : gameObject().name())
-        .str("action", action);
+    TraceDoorEvent(gameObject().world(), door ? door->doorName() : gameObject().name(), action);
 }
 
 void EnemyDoorInteraction::pruneOccupants() {

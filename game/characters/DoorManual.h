@@ -60,6 +60,9 @@ class CallbackDoor : public ph::Behaviour {
     void enableDoorCollider();
 };
 
+// A door's event on the trace: {"kind":"door","door":NAME,"action":ACTION}.
+void TraceDoorEvent(ph::World& world, const std::string& door, const char* action);
+
 // The adults' side of a door: an adult (or another character) walking into the volume around it
 // swings or slides it open, and the last one leaving closes it again; meanwhile the player cannot
 // close it. Two adults in one doorway keep it open until both have gone.

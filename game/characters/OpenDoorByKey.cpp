@@ -53,12 +53,7 @@ void OpenDoorByKey::playSound(const char* name) {
 
 void OpenDoorByKey::traceDoor(const char* action) {
     const DoorManual* door = DoorOf(doorObject_.get());
-    gameObject()
-        .world()
-        .trace()
-        .event("door")
-        .str("door", door ? door->doorName() : gameObject().name())
-        .str("action", action);
+    TraceDoorEvent(gameObject().world(), door ? door->doorName() : gameObject().name(), action);
 }
 
 void OpenDoorByKey::Start() {

@@ -46,10 +46,5 @@ void DisableDoor::OnTriggerEnter(ph::Collider& other) {
     DoorManual* door = o.GetComponent<DoorManual>();
     if (!door || door->isClosedDoor) return;
     door->isClosedDoor = true;
-    gameObject()
-        .world()
-        .trace()
-        .event("door")
-        .str("door", door->doorName())
-        .str("action", "locked for this play");
+    TraceDoorEvent(gameObject().world(), door->doorName(), "locked for this play");
 }

@@ -1,6 +1,8 @@
 // The level doors: card, lever, crowbar, locked, locker, secret, tutorial hand, scripted, double.
 #include "game/doors/LevelDoors.h"
 
+#include "game/characters/DoorManual.h"
+
 #include <string>
 
 #include "engine/core/Log.h"
@@ -10,22 +12,12 @@
 #include "game/core/GameHelpers.h"
 #include "game/core/GameManager.h"
 #include "game/player/Inventory.h"
+#include "game/pranks/PrankHelpers.h"
 
 namespace {
 
 void TraceDoor(ph::Component& door, const char* action) {
-    door.gameObject()
-        .world()
-        .trace()
-        .event("door")
-        .str("door", door.gameObject().name())
-        .str("action", action);
-}
-
-bool InventoryHolds(int item) {
-    if (const GameManager* gm = GameManager::Instance.get()) return gm->hasKey(item, true);
-    const auto* inventory = Vellum::InventorySystem::Inventory::Instance.get();
-    return inventory && inventory->HasItem(item);
+    TraceDoorEvent(door.gameObject().world(), door.gameObject().name(), action);
 }
 
 }  // namespace
@@ -114,7 +106,7 @@ PH_DEFINE_COMPONENT(DoorOpenByCrowBar) {
 }
 
 bool DoorOpenByCrowBar::holdsItem() const {
-    return InventoryHolds(DependencyObjectId);
+    return Holds(DependencyObjectId);
 }
 
 void DoorOpenByCrowBar::showButton(bool on) {
