@@ -24,6 +24,7 @@ constexpr double kMaxStepSeconds = 3600;      // s: a wait, hold, timeout or `fo
 constexpr uint64_t kMaxStepFrames = 1000000;  // frames of one wait_frames
 constexpr int kMaxScenarioDepth = 64;         // arrays and objects inside one another
 constexpr double kMaxPlaceDistance = 1e5;     // m from the origin for a `place` step
+constexpr int kMaxPlayDepth = 8;              // scenarios played inside one another
 
 struct Scenario {
     std::string file;

@@ -542,6 +542,10 @@ void World::performSceneLoad(const std::string& name) {
     runPendingDestroys();
     collectDead();
     setTimeScale(1.0f);
+    // A new scene starts its fixed steps afresh, as a world's first scene does: whatever the
+    // last frame left over belongs to the scene that is gone, and a level then plays the same
+    // however it was reached (from the menu, a retry, the next button or a direct start).
+    accumulator_ = 0;
     activeScene_ = name;
     trace_.event("scene").str("name", name).integer("index", activeSceneBuildIndex());
     if (content_ && !content_->buildScene(*this, name)) {

@@ -2,11 +2,14 @@
 // a failed expectation exits 1 naming the step, malformed files exit 2 naming the step and field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/app/SimRun.h"
 #include "tests/app/TraceDoc.h"
@@ -28,31 +31,55 @@ class Scenarios : public ::testing::Test {
     phtest::ScratchDir dir_{"ph-scn"};
 };
 
-// Every line of their traces is also held to docs/trace.md: a documented kind, exactly the
-// fields of its row, of its types.
-TEST_F(Scenarios, EveryShippedScenarioHoldsAndItsTraceIsDocumented) {
-    const phtest::TraceDoc doc = phtest::ParseTraceDoc(
+// The shipped scenarios, each its own test so that the suite runs them side by side.
+std::vector<std::string> ShippedScenarios() {
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios"))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs one shipped scenario; every line of its trace is also held to docs/trace.md: a
+// documented kind, exactly the fields of its row, of its types. Returns the kinds it traced.
+std::set<std::string> RunShipped(const std::string& name, const phtest::ScratchDir& dir) {
+    static const phtest::TraceDoc doc = phtest::ParseTraceDoc(
         phtest::Slurp(fs::path(PH_SOURCE_CONTENT_DIR).parent_path() / "docs" / "trace.md"));
-    const fs::path trace = dir_.path() / "trace.jsonl";
-    int count = 0;
+    const fs::path trace = dir.path() / "trace.jsonl";
+    const fs::path file = fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios" / name;
+    SimRun r = RunSim("--scenario " + file.string() + " --trace " + trace.string(), dir);
+    EXPECT_EQ(r.code, 0) << file << "\n" << r.err;
     std::set<std::string> kinds, problems;
-    for (auto& entry : fs::directory_iterator(fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios")) {
-        if (entry.path().extension() != ".json") continue;
-        ++count;
-        SimRun r =
-            RunSim("--scenario " + entry.path().string() + " --trace " + trace.string(), dir_);
-        EXPECT_EQ(r.code, 0) << entry.path() << "\n" << r.err;
-        std::istringstream lines(phtest::Slurp(trace));
-        for (std::string line; std::getline(lines, line);) {
-            kinds.insert(nlohmann::json::parse(line)["kind"].get<std::string>());
-            // One report per kind of fault, naming the first scenario and line that showed it.
-            const std::string problem = phtest::CheckTraceLine(doc, line);
-            if (!problem.empty() && problems.insert(problem).second)
-                ADD_FAILURE() << entry.path().filename() << ": " << problem << "\n" << line;
-        }
+    std::istringstream lines(phtest::Slurp(trace));
+    for (std::string line; std::getline(lines, line);) {
+        kinds.insert(nlohmann::json::parse(line)["kind"].get<std::string>());
+        // One report per kind of fault, naming the first line that showed it.
+        const std::string problem = phtest::CheckTraceLine(doc, line);
+        if (!problem.empty() && problems.insert(problem).second)
+            ADD_FAILURE() << name << ": " << problem << "\n" << line;
     }
-    EXPECT_GT(count, 0);
-    // The levels' traces reach the game's kinds, not only the engine's.
+    return kinds;
+}
+
+class ShippedScenario : public Scenarios, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ShippedScenario, HoldsAndItsTraceIsDocumented) {
+    RunShipped(GetParam(), dir_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, ShippedScenario, ::testing::ValuesIn(ShippedScenarios()),
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                             std::string id = fs::path(p.param).stem().string();
+                             for (char& c : id)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return id;
+                         });
+
+TEST_F(Scenarios, ThereAreShippedScenariosAndTheLevelsTraceTheGamesKinds) {
+    EXPECT_FALSE(ShippedScenarios().empty());
+    // A caught run and a prank level reach the game's kinds, not only the engine's.
+    std::set<std::string> kinds = RunShipped("level1_caught.json", dir_);
+    kinds.merge(RunShipped("level5_walkthrough.json", dir_));
     for (const char* kind : {"level", "prank", "ai", "patrol", "inventory"})
         EXPECT_TRUE(kinds.contains(kind)) << kind;
 }

@@ -103,6 +103,30 @@ TEST(Scenes, UnloadDestroysAllButDontDestroyOnLoadAndResetsTheTimeScale) {
               (std::vector<std::string>{"Keeper.Start", "Keeper.OnDisable", "Keeper.OnDestroy"}));
 }
 
+// A loaded scene starts its fixed steps as a world's first scene does, whatever time the frames
+// before the load left over: the same 60 Hz frames give the same steps however it was reached.
+TEST(Scenes, ALoadedSceneStartsItsFixedStepsAfresh) {
+    const auto stepsPerFrame = [](double before) {
+        World w;
+        w.setContent(TwoScenes());
+        EXPECT_TRUE(w.loadSceneNow("First"));
+        int total = 0;
+        w.addSystem(FramePhase::FixedStep, [&] { ++total; });
+        w.step(before);  // leaves part of a fixed step over
+        w.LoadScene("Second");
+        w.step(kFrame);
+        std::vector<int> got;
+        for (int i = 0; i < 4; ++i) {
+            const int was = total;
+            w.step(kFrame);
+            got.push_back(total - was);
+        }
+        return got;
+    };
+    EXPECT_EQ(stepsPerFrame(0.019), stepsPerFrame(0.001));
+    EXPECT_EQ(stepsPerFrame(0.001), (std::vector<int>{0, 1, 1, 1}));
+}
+
 TEST(Instantiate, CopiesAreFreshAndTheirReferencesPointIntoTheCopy) {
     World w;
     auto lib = std::make_shared<ContentLibrary>();

@@ -8,11 +8,12 @@
 
 namespace phsim {
 
-Runner::Runner(ph::World& world, const Scenario& sc, const std::function<void()>& frame)
+Runner::Runner(ph::World& world, const Scenario& sc, const std::function<void()>& frame,
+               size_t firstLine)
     : world_(world),
       sc_(sc),
       frame_(frame),
-      events_(world),
+      events_(world, firstLine),
       keptLines_(world.trace().keepsLines()) {
     world_.trace().setKeepLines(true);
 }
@@ -22,23 +23,40 @@ Runner::~Runner() {
     if (!keptLines_) world_.trace().clearLines();
 }
 
-int Runner::run(std::ostream& err) {
+std::string Runner::runSteps(size_t& failed) {
     const auto& steps = sc_.steps->steps;
     for (size_t i = 0; i < steps.size(); ++i) {
-        const Step& s = steps[i];
-        std::string failure = RunStep(*this, s);
+        std::string failure = RunStep(*this, steps[i]);
         if (!failure.empty()) {
-            world_.trace()
-                .event("scenario")
-                .integer("step", static_cast<int64_t>(i))
-                .str("result", "fail")
-                .str("message", failure);
-            err << "prankhouse-sim: " << sc_.file << ": " << s.where << " (" << s.kind
-                << "): " << failure << "\n";
-            return 1;
+            failed = i;
+            return failure;
         }
     }
-    return 0;
+    return {};
+}
+
+int Runner::run(std::ostream& err) {
+    size_t i = 0;
+    std::string failure = runSteps(i);
+    if (failure.empty()) return 0;
+    const Step& s = sc_.steps->steps[i];
+    world_.trace()
+        .event("scenario")
+        .integer("step", static_cast<int64_t>(i))
+        .str("result", "fail")
+        .str("message", failure);
+    err << "prankhouse-sim: " << sc_.file << ": " << s.where << " (" << s.kind << "): " << failure
+        << "\n";
+    return 1;
+}
+
+std::string Runner::play(const Scenario& sc) {
+    Runner inner(world_, sc, frame_, events_.count());
+    size_t i = 0;
+    std::string failure = inner.runSteps(i);
+    if (failure.empty()) return {};
+    const Step& s = sc.steps->steps[i];
+    return sc.file + ": " + s.where + " (" + s.kind + "): " + failure;
 }
 
 bool Runner::runGameSeconds(double seconds, const std::function<bool()>& stop,

@@ -1,6 +1,7 @@
 // Scenario files: reading and checking one (errors name the file, the step and the field), and
 // the scenes it names checked against the build list.
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -29,9 +30,52 @@ namespace {
 
 struct TooDeep {};
 
+// `chain`: the files playing this one, outermost first (a file may not play itself, even
+// through others).
+std::optional<Scenario> LoadScenarioFile(const std::string& path, std::string& error,
+                                         std::vector<std::string>& chain);
+
+// Reads the scenario each `play` step names, from the folder of the file that names it.
+bool LoadPlayed(const std::string& path, ScenarioSteps& steps, std::string& error,
+                std::vector<std::string>& chain) {
+    for (Step& step : steps.steps) {
+        if (step.kind != "play") continue;
+        const std::string where = path + ": " + step.where + ": play: ";
+        const std::string played =
+            (std::filesystem::path(path).parent_path() / step.args["play"].get<std::string>())
+                .lexically_normal()
+                .string();
+        if (std::find(chain.begin(), chain.end(), played) != chain.end()) {
+            error = where + "'" + played + "' is already playing (a scenario may not play itself)";
+            return false;
+        }
+        if (chain.size() >= static_cast<size_t>(kMaxPlayDepth)) {
+            error = where + "scenarios played more than " + std::to_string(kMaxPlayDepth) +
+                    " deep inside one another";
+            return false;
+        }
+        std::string why;
+        auto inner = LoadScenarioFile(played, why, chain);
+        if (!inner) {
+            error = where + why;
+            return false;
+        }
+        step.played = std::make_shared<const Scenario>(std::move(*inner));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {
+    std::vector<std::string> chain;
+    return LoadScenarioFile(path, error, chain);
+}
+
+namespace {
+
+std::optional<Scenario> LoadScenarioFile(const std::string& path, std::string& error,
+                                         std::vector<std::string>& chain) {
     std::string text, why;
     if (!ph::ReadRegularFile(path, text, why)) {
         error = path + ": cannot read the scenario: " + why;
@@ -128,9 +172,15 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
             return fail(key, "unknown key (expected name, seed, start, prefs, set, steps)");
         }
     }
+    chain.push_back(std::filesystem::path(path).lexically_normal().string());
+    const bool played = LoadPlayed(path, *steps, error, chain);
+    chain.pop_back();
+    if (!played) return std::nullopt;
     sc.steps = steps;
     return sc;
 }
+
+}  // namespace
 
 std::string CheckScenarioScenes(const Scenario& sc, const std::vector<std::string>& buildList) {
     auto known = [&](const std::string& name) {
@@ -139,6 +189,11 @@ std::string CheckScenarioScenes(const Scenario& sc, const std::vector<std::strin
     if (!sc.startScene.empty() && !known(sc.startScene))
         return sc.file + ": start.scene: no scene '" + sc.startScene + "' in the build list";
     for (const Step& step : sc.steps->steps) {
+        if (step.played) {
+            if (std::string e = CheckScenarioScenes(*step.played, buildList); !e.empty())
+                return sc.file + ": " + step.where + ": play: " + e;
+            continue;
+        }
         if (step.kind != "load") continue;
         const std::string name = step.args["load"].get<std::string>();
         if (!known(name))

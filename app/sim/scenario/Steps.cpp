@@ -9,6 +9,7 @@
 #include "app/sim/Scenario.h"
 #include "app/sim/scenario/Runner.h"
 #include "app/sim/scenario/StateProbes.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
@@ -54,6 +55,16 @@ std::string CheckWaitFrames(const StepFields& f) {
 
 std::string CheckName(const StepFields& f) {
     if (!f.v.is_string() || f.v.get<std::string>().empty()) return f.kind + ": expected a name";
+    return f.allowed({});
+}
+
+// Another scenario of the same folder, by its file name: nothing that reaches outside it.
+std::string CheckPlay(const StepFields& f) {
+    const std::string name = f.v.is_string() ? f.v.get<std::string>() : std::string();
+    if (name.size() < 6 || name.compare(name.size() - 5, 5, ".json") != 0 || name[0] == '.' ||
+        name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
+        return "play: expected the file name of a scenario in the same folder "
+               "(\"level1_walkthrough.json\")";
     return f.allowed({});
 }
 
@@ -177,6 +188,12 @@ std::string RunLoad(Runner& r, const Step&, const json& v) {
     return {};
 }
 
+std::string RunPlay(Runner& r, const Step& s, const json&) {
+    if (!s.played) return "the played scenario was not read";
+    r.world().random().seed(s.played->seed.value_or(1));
+    return r.play(*s.played);
+}
+
 std::string RunPlace(Runner& r, const Step& s, const json& v) {
     ph::GameObject* g = AnyObject(r.world(), v.get<std::string>());
     if (!g) return "no object named '" + v.get<std::string>() + "'";
@@ -275,14 +292,14 @@ std::string RunExpect(Runner& r, const Step& s, const json& v) {
     if (s.args.contains("count")) {
         const auto want = s.args["count"].get<uint64_t>();
         uint64_t n = 0;
-        for (size_t i = 0; i < events.count(); ++i)
+        for (size_t i = events.first(); i < events.count(); ++i)
             if (Matches(v, events.event(i))) ++n;
         if (n != want)
             return std::to_string(n) + " events " + Text(v) + " have happened, expected " +
                    std::to_string(want);
         return {};
     }
-    if (!events.anyMatch(v, 0)) return "no event " + Text(v) + " has happened";
+    if (!events.anyMatch(v, events.first())) return "no event " + Text(v) + " has happened";
     return {};
 }
 
@@ -335,6 +352,7 @@ const std::vector<StepKind>& StepKinds() {
         {"tap", CheckName, RunTap},
         {"place", CheckPlace, RunPlace},
         {"load", CheckName, RunLoad},
+        {"play", CheckPlay, RunPlay},
         {"until", CheckUntil, RunUntil},
         {"expect", CheckExpect, RunExpect},
         {"expect_none", CheckExpectNone, RunExpectNone},

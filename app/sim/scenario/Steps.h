@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/sim/Scenario.h"
 #include "app/sim/scenario/ScenarioJson.h"
 
 namespace ph {
@@ -28,6 +30,8 @@ struct Step {
     std::string kind;
     json args;
     std::string where;  // "steps[3]"
+    // A `play` step's scenario, read with the file that names it.
+    std::shared_ptr<const Scenario> played;
 };
 
 struct ScenarioSteps {

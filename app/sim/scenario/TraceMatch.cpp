@@ -1,6 +1,7 @@
 // Trace matching: field patterns against the run's trace events.
 #include "app/sim/scenario/TraceMatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -26,13 +27,16 @@ size_t TraceEvents::count() const {
 }
 
 const json& TraceEvents::event(size_t i) {
-    while (parsed_.size() <= i)
-        parsed_.push_back(json::parse(world_.trace().lines()[parsed_.size()]));
-    return parsed_[i];
+    // Lines before the run's first are never read: parsed_[k] is line first_ + k.
+    static const json kNone = json::object();
+    if (i < first_) return kNone;
+    while (first_ + parsed_.size() <= i)
+        parsed_.push_back(json::parse(world_.trace().lines()[first_ + parsed_.size()]));
+    return parsed_[i - first_];
 }
 
 bool TraceEvents::anyMatch(const json& pattern, size_t from) {
-    for (size_t i = from; i < world_.trace().lines().size(); ++i)
+    for (size_t i = std::max(from, first_); i < world_.trace().lines().size(); ++i)
         if (Matches(pattern, event(i))) return true;
     return false;
 }

@@ -21,14 +21,18 @@ bool Matches(const json& pattern, const json& event);
 // The world's kept trace lines, parsed on first use.
 class TraceEvents {
   public:
-    explicit TraceEvents(ph::World& world) : world_(world) {}
+    // `first`: the first line this run looks at (a scenario played inside another sees only
+    // what happened since it began).
+    explicit TraceEvents(ph::World& world, size_t first = 0) : world_(world), first_(first) {}
     size_t count() const;
+    size_t first() const { return first_; }
     const json& event(size_t i);
     // Whether any event from line `from` on matches.
     bool anyMatch(const json& pattern, size_t from);
 
   private:
     ph::World& world_;
+    size_t first_;
     std::vector<json> parsed_;
 };
 
