@@ -1,10 +1,16 @@
-// Level 1 as the simulator plays it: started as the menu would, won by its walkthrough scenario,
-// then left running to 60 s of game time at 60 frames per second, all in this process. Measures
-// the wall time of that run (level start and navmesh bake included, the bake also on its own),
-// its speed-up over real time and the process's peak memory, against the aims.
+// Every shipped level as the simulator plays it: started as the menu would from a fresh data
+// folder, won by its walkthrough scenario (content/scenarios/levelN_walkthrough.json), then left
+// running to at least 60 s of game time at 60 frames per second. Measures the wall time of each
+// run (level start and navmesh bake included, the bake also on its own), its speed-up over real
+// time and its peak memory, against the aims, and names the slowest level. Each level runs in a
+// process of its own (the game keeps its game-wide values in statics, and a level's peak memory
+// is its own), forked from this one.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/common/Startup.h"
 #include "app/sim/Scenario.h"
@@ -35,7 +42,7 @@ constexpr double kGameSeconds = 60.0;  // s of game time the run lasts
 constexpr double kSpeedAim = 1000.0;   // times faster than real time
 constexpr double kMemoryAim = 64.0;    // MB of peak resident memory
 
-const char* const kScenario = PH_SOURCE_CONTENT_DIR "/scenarios/level1_walkthrough.json";
+const char* const kScenarios = PH_SOURCE_CONTENT_DIR "/scenarios";
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -70,104 +77,189 @@ struct TempDir {
     std::string path;
 };
 
-// One run per process: the game keeps its game-wide values in statics, so a second level start
-// in the same process would not begin where the menu leaves the game.
-void BM_Level1Run(benchmark::State& state) {
-    std::string error;
-    std::optional<phsim::Scenario> scenario = phsim::LoadScenario(kScenario, error);
-    if (!scenario || !scenario->startLevel) {
-        state.SkipWithError(scenario ? "the walkthrough starts no level" : error.c_str());
-        return;
-    }
-    std::ostringstream problems;
-    phapp::StartContent start;
-    if (!phapp::LoadStartContent(PH_SOURCE_CONTENT_DIR, "", "level_run", problems, start)) {
-        state.SkipWithError(problems.str().c_str());
-        return;
-    }
-    for (auto& [name, value] : scenario->set) {
-        std::string problem = ph::Globals::set(name, value);
-        if (!problem.empty()) {
-            state.SkipWithError(problem.c_str());
-            return;
-        }
-    }
-    const auto gameFrames = static_cast<long>(std::lround(kGameSeconds / kFrame));
-    double runSeconds = 0, startSeconds = 0, bakeSeconds = 0;
+// What one level's run measured, sent from its process to this one.
+struct RunFigures {
+    double runSeconds = 0, startSeconds = 0, bakeSeconds = 0, peakMb = 0;
     long frames = 0;
     bool baked = false;
-    for (auto _ : state) {
-        TempDir data;
-        if (data.path.empty()) {
-            state.SkipWithError("cannot create a temporary data folder");
-            break;
-        }
-        ph::WorldSettings settings;
-        settings.seed = scenario->seed.value_or(1);
-        ph::World world(settings);
-        world.setClock(std::make_unique<ph::ManualClock>(
-            ph::ParseRoundTrip("2026-01-01T09:00:00.0000000+00:00").value()));
-        phapp::InstallStore(world, phapp::OpenStore(data.path), data.path);
-        if (!phapp::ApplyPrefs(world.store(), scenario->prefs, "level_run", problems)) {
-            state.SkipWithError(problems.str().c_str());
-            break;
-        }
-        world.setContent(start.library);
-        auto& clock = static_cast<ph::ManualClock&>(world.clock());
-        auto& nav = world.subsystem<ph::NavMesh>();
-        frames = 0;
-        const auto frame = [&] {
-            clock.advance(kFrame);
-            world.step(kFrame);
-            ++frames;
-        };
+    char error[512] = {};
+};
 
-        // Timed: the level start (scene build and navmesh bake), the walkthrough, the rest.
-        const auto t0 = Clock::now();
-        if (!game::StartLevel(world, scenario->startLevel->first, scenario->startLevel->second,
-                              error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        const auto t1 = Clock::now();
-        baked = nav.isBaked() && !nav.lastBake().fromCache;
-        if (phsim::RunScenario(world, *scenario, frame, problems) != 0) {
-            state.SkipWithError(problems.str().c_str());
-            break;
-        }
-        while (frames < gameFrames) frame();
-        const auto t2 = Clock::now();
-        runSeconds = Seconds(t0, t2);
-        startSeconds = Seconds(t0, t1);
-        state.SetIterationTime(runSeconds);
-
-        // The level's mesh once more, uncached: the bake's own share of the start.
-        if (baked) {
-            nav.setCacheDirectory("");
-            const auto b0 = Clock::now();
-            nav.bake();
-            bakeSeconds = Seconds(b0, Clock::now());
-        }
+// The level's walkthrough, then the rest of the game time, in this process.
+RunFigures RunLevel(const std::string& path) {
+    RunFigures out;
+    const auto fail = [&](const std::string& why) {
+        std::snprintf(out.error, sizeof out.error, "%s", why.c_str());
+        return out;
+    };
+    std::string error;
+    std::optional<phsim::Scenario> scenario = phsim::LoadScenario(path, error);
+    if (!scenario || !scenario->startLevel)
+        return fail(scenario ? path + ": the walkthrough starts no level" : error);
+    std::ostringstream problems;
+    phapp::StartContent start;
+    if (!phapp::LoadStartContent(PH_SOURCE_CONTENT_DIR, "", "level_run", problems, start))
+        return fail(problems.str());
+    for (auto& [name, value] : scenario->set) {
+        std::string problem = ph::Globals::set(name, value);
+        if (!problem.empty()) return fail(problem);
     }
-    if (frames < gameFrames || runSeconds <= 0) return;  // skipped with an error above
+    TempDir data;
+    if (data.path.empty()) return fail("cannot create a temporary data folder");
+    ph::WorldSettings settings;
+    settings.seed = scenario->seed.value_or(1);
+    ph::World world(settings);
+    world.setClock(std::make_unique<ph::ManualClock>(
+        ph::ParseRoundTrip("2026-01-01T09:00:00.0000000+00:00").value()));
+    phapp::InstallStore(world, phapp::OpenStore(data.path), data.path);
+    if (!phapp::ApplyPrefs(world.store(), scenario->prefs, "level_run", problems))
+        return fail(problems.str());
+    world.setContent(start.library);
+    auto& clock = static_cast<ph::ManualClock&>(world.clock());
+    auto& nav = world.subsystem<ph::NavMesh>();
+    const auto gameFrames = static_cast<long>(std::lround(kGameSeconds / kFrame));
+    const auto frame = [&] {
+        clock.advance(kFrame);
+        world.step(kFrame);
+        ++out.frames;
+    };
 
-    const double speedUp = kGameSeconds / runSeconds;
-    const double peak = PeakMemoryMb();
-    state.counters["game_s"] = static_cast<double>(frames) * kFrame;
-    state.counters["start_ms"] = startSeconds * 1e3;                  // level start, bake included
-    state.counters["bake_ms"] = bakeSeconds * 1e3;                    // 0: the level baked no mesh
-    state.counters["frames_ms"] = (runSeconds - startSeconds) * 1e3;  // the 3,600 frames alone
+    // Timed: the level start (scene build and navmesh bake), the walkthrough, the rest.
+    const auto t0 = Clock::now();
+    if (!game::StartLevel(world, scenario->startLevel->first, scenario->startLevel->second, error))
+        return fail(error);
+    const auto t1 = Clock::now();
+    out.baked = nav.isBaked() && !nav.lastBake().fromCache;
+    if (phsim::RunScenario(world, *scenario, frame, problems) != 0) return fail(problems.str());
+    while (out.frames < gameFrames) frame();
+    const auto t2 = Clock::now();
+    out.runSeconds = Seconds(t0, t2);
+    out.startSeconds = Seconds(t0, t1);
+    out.peakMb = PeakMemoryMb();
+
+    // The level's mesh once more, uncached: the bake's own share of the start.
+    if (out.baked) {
+        nav.setCacheDirectory("");
+        const auto b0 = Clock::now();
+        nav.bake();
+        out.bakeSeconds = Seconds(b0, Clock::now());
+    }
+    return out;
+}
+
+// RunLevel in a child process; its figures come back through a pipe.
+RunFigures RunLevelApart(const std::string& path) {
+    RunFigures out;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::snprintf(out.error, sizeof out.error, "cannot make a pipe");
+        return out;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const RunFigures figures = RunLevel(path);
+        const char* bytes = reinterpret_cast<const char*>(&figures);
+        for (size_t sent = 0; sent < sizeof figures;) {
+            const ssize_t n = write(fds[1], bytes + sent, sizeof figures - sent);
+            if (n <= 0) _exit(1);
+            sent += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    size_t got = 0;
+    if (child > 0) {
+        char* bytes = reinterpret_cast<char*>(&out);
+        while (got < sizeof out) {
+            const ssize_t n = read(fds[0], bytes + got, sizeof out - got);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    close(fds[0]);
+    if (got != sizeof out) {
+        out = RunFigures{};
+        std::snprintf(out.error, sizeof out.error, "%s",
+                      child < 0 ? "cannot fork" : "the level's process ended without its figures");
+    }
+    return out;
+}
+
+struct LevelResult {
+    std::string level;
+    double speedUp = 0, peakMb = 0;
+};
+std::vector<LevelResult> gResults;
+
+void BM_LevelRun(benchmark::State& state, const std::string& level, const std::string& path) {
+    RunFigures f;
+    for (auto _ : state) {
+        f = RunLevelApart(path);
+        if (f.error[0]) {
+            state.SkipWithError(f.error);
+            return;
+        }
+        state.SetIterationTime(f.runSeconds);
+    }
+    if (f.runSeconds <= 0) return;
+    const double gameSeconds = static_cast<double>(f.frames) * kFrame;
+    const double speedUp = gameSeconds / f.runSeconds;
+    state.counters["game_s"] = gameSeconds;
+    state.counters["start_ms"] = f.startSeconds * 1e3;  // level start, bake included
+    state.counters["bake_ms"] = f.bakeSeconds * 1e3;    // 0: the level baked no mesh
+    state.counters["frames_ms"] = (f.runSeconds - f.startSeconds) * 1e3;  // the frames alone
     state.counters["x_realtime"] = speedUp;
-    state.counters["peak_MB"] = peak;
+    state.counters["peak_MB"] = f.peakMb;
     char label[160];
     std::snprintf(label, sizeof label, "%s; aims: %.0fx real time %s, under %.0f MB %s",
-                  baked ? "navmesh baked at start" : "no navmesh bake", kSpeedAim,
+                  f.baked ? "navmesh baked at start" : "no navmesh bake", kSpeedAim,
                   speedUp >= kSpeedAim ? "met" : "NOT met", kMemoryAim,
-                  peak < kMemoryAim ? "met" : "NOT met");
+                  f.peakMb < kMemoryAim ? "met" : "NOT met");
     state.SetLabel(label);
+    gResults.push_back({level, speedUp, f.peakMb});
 }
-BENCHMARK(BM_Level1Run)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The shipped walkthroughs in level order: level1_walkthrough.json, level2_..., level10_...
+std::vector<std::pair<int, std::string>> Walkthroughs() {
+    std::vector<std::pair<int, std::string>> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(kScenarios, ec)) {
+        const std::string name = entry.path().filename().string();
+        int level = 0;
+        char rest[32] = {};
+        if (std::sscanf(name.c_str(), "level%d_%31s", &level, rest) == 2 &&
+            std::string(rest) == "walkthrough.json")
+            found.emplace_back(level, entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const auto& [level, path] : Walkthroughs()) {
+        const std::string name = "Level" + std::to_string(level);
+        benchmark::RegisterBenchmark(("BM_LevelRun/" + name).c_str(), BM_LevelRun, name, path)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gResults.empty()) return 0;
+    const auto slowest = std::min_element(gResults.begin(), gResults.end(),
+                                          [](auto& a, auto& b) { return a.speedUp < b.speedUp; });
+    const auto biggest = std::max_element(gResults.begin(), gResults.end(),
+                                          [](auto& a, auto& b) { return a.peakMb < b.peakMb; });
+    std::printf("%zu levels; slowest: %s at %.0fx real time; largest: %s at %.1f MB peak\n",
+                gResults.size(), slowest->level.c_str(), slowest->speedUp, biggest->level.c_str(),
+                biggest->peakMb);
+    return 0;
+}
