@@ -54,6 +54,10 @@ class XvfbServer {
         }
         pid_ = pid;
         display_ = ":" + digits;
+        // The games a suite starts draw with Mesa's software rasteriser, which by default runs
+        // a thread per core: with suites side by side that oversubscribes the machine many times
+        // over. Two threads each, as on a two-core machine, unless the caller chose.
+        setenv("LP_NUM_THREADS", "2", 0);
         return true;
     }
     void stop() {
