@@ -11,7 +11,8 @@ bytes on every run.
     python3 tools/models/make_models.py [OUT_DIR]    (default: content/models)
 
 To add a piece: write a builder (a function filling a Model from its width, height and depth) and
-add a row to PIECES.
+add a row to PIECES. The items the child carries are built the same way into content/models/items/
+from the rows of ITEMS (no turn; only faces looking down are dimmed).
 """
 import json
 import math
@@ -441,6 +442,293 @@ def toilet(m, w, h, d):
     m.box("porcelain", (-w / 2, 0, d / 2 - 0.2), (w / 2, h, d / 2), PORCELAIN)
 
 
+# ---------------------------------------------------------------- items (small things the child carries)
+
+GOLD = (0.95, 0.76, 0.22, 1.0)
+CHOCOLATE = (0.36, 0.2, 0.11, 1.0)
+CREAM = (0.98, 0.94, 0.86, 1.0)
+CHERRY = (0.85, 0.08, 0.12, 1.0)
+TOY_RED = (0.9, 0.2, 0.18, 1.0)
+TOY_WHITE = (0.95, 0.95, 0.97, 1.0)
+TOY_BLUE = (0.2, 0.42, 0.86, 1.0)
+RUBBER = (0.15, 0.15, 0.17, 1.0)
+HANDLE_YELLOW = (0.96, 0.78, 0.12, 1.0)
+CARDBOARD = (0.74, 0.56, 0.34, 1.0)
+LABEL_RED = (0.86, 0.22, 0.16, 1.0)
+BUCKET_BLUE = (0.2, 0.45, 0.85, 1.0)
+WATER_TOP = (0.45, 0.75, 0.95, 1.0)
+SOAP_PINK = (0.96, 0.66, 0.82, 1.0)
+GLASS_PINK = (0.9, 0.48, 0.78, 1.0)
+COMIC_RED = (0.9, 0.26, 0.16, 1.0)
+COMIC_YELLOW = (0.98, 0.85, 0.2, 1.0)
+PAGE = (0.96, 0.94, 0.88, 1.0)
+THREAD_RED = (0.88, 0.2, 0.22, 1.0)
+SPRAY_RED = (0.88, 0.16, 0.14, 1.0)
+
+
+def lying(builder):
+    """A builder of a long thing made upright (its length along y) laid down along z, its top
+    toward -z: the handle of a bat or a stick built from upright cylinders."""
+    def build_lying(m, w, h, d):
+        upright = Model(w, d, h)
+        builder(upright, w, d, h)
+        for key, part in upright.parts.items():
+            p = m.part(key, part.color, part.texture)
+            base = len(p.positions)
+            # (x, y, z) -> (x, z + h/2, d/2 - y): length y onto -z, depth z onto height.
+            p.positions += [(x, z + h / 2, d / 2 - y) for x, y, z in part.positions]
+            p.normals += [(x, z, -y) for x, y, z in part.normals]
+            p.uvs += part.uvs
+            # The turn keeps handedness, so the winding stays.
+            p.indices += [base + i for i in part.indices]
+    return build_lying
+
+
+def taper(m, key, radii, length, color, texture=None, segments=10):
+    """Upright cylinders one after another from y=0, each (share of the length, radius)."""
+    y = 0.0
+    for share, radius in radii:
+        m.cylinder(key, (0, y, 0), radius, share * length, color, texture, segments)
+        y += share * length
+
+
+def bat_upright(m, w, h, d):
+    r = w / 2
+    taper(m, "wood", [(0.04, r * 0.6), (0.3, r * 0.4), (0.16, r * 0.6), (0.2, r * 0.85), (0.3, r)], h,
+          PALE_WOOD, "wood")
+    m.cylinder("grip", (0, h * 0.04, 0), r * 0.45, h * 0.22, RUBBER, segments=10)
+
+
+def hockey_stick(m, w, h, d):
+    """The shaft along z, the blade at -z turned toward +x."""
+    shaft = 0.035
+    m.box("shaft", (-w / 2, h / 2 - shaft / 2, -d / 2 + 0.05), (-w / 2 + shaft, h / 2 + shaft / 2, d / 2),
+          (0.88, 0.86, 0.8, 1.0), "wood")
+    m.box("tape", (-w / 2 - 0.002, h / 2 - shaft / 2 - 0.002, d / 2 - 0.18),
+          (-w / 2 + shaft + 0.002, h / 2 + shaft / 2 + 0.002, d / 2), RUBBER)
+    m.box("blade", (-w / 2, 0, -d / 2), (w / 2, h, -d / 2 + 0.06), RUBBER)
+
+
+def screwdriver_upright(m, w, h, d):
+    r = w / 2
+    taper(m, "handle", [(0.06, r * 0.8), (0.34, r)], h, HANDLE_YELLOW)
+    m.cylinder("grip", (0, h * 0.1, 0), r * 1.02, h * 0.06, RUBBER)
+    m.cylinder("grip", (0, h * 0.25, 0), r * 1.02, h * 0.06, RUBBER)
+    taper(m, "metal", [(0.4, 0), (0.55, r * 0.22)], h, STEEL)
+    m.box("metal", (-r * 0.35, h * 0.95, -r * 0.08), (r * 0.35, h, r * 0.08), STEEL)
+
+
+def key(m, w, h, d):
+    """The bow (a ring) at +z, the bit's teeth at -z."""
+    ring = w / 2
+    cz = d / 2 - ring
+    m.cylinder("gold", (0, 0, cz), ring, h, GOLD, segments=14)
+    m.cylinder("hole", (0, h * 0.02, cz), ring * 0.4, h * 0.98, RUBBER, segments=10)
+    m.box("gold", (-w * 0.1, 0, -d / 2), (w * 0.1, h * 0.8, cz - ring * 0.8), GOLD)
+    for i in range(3):
+        z0 = -d / 2 + 0.012 + i * 0.03
+        m.box("gold", (w * 0.1, 0, z0), (w * (0.22 + 0.08 * (i % 2)), h * 0.8, z0 + 0.018), GOLD)
+
+
+def cake(m, w, h, d):
+    r = min(w, d) / 2 * 0.96
+    m.cylinder("plate", (0, 0, 0), r * 1.04, h * 0.05, TOY_WHITE, segments=16)
+    m.cylinder("sponge", (0, h * 0.05, 0), r * 0.92, h * 0.3, CHOCOLATE, segments=16)
+    m.cylinder("cream", (0, h * 0.35, 0), r * 0.93, h * 0.08, CREAM, segments=16)
+    m.cylinder("sponge", (0, h * 0.43, 0), r * 0.92, h * 0.3, CHOCOLATE, segments=16)
+    m.cylinder("icing", (0, h * 0.73, 0), r * 0.94, h * 0.07, (0.25, 0.13, 0.07, 1.0), segments=16)
+    for i in range(6):
+        a = 2 * math.pi * i / 6
+        m.cylinder("cream", (r * 0.7 * math.cos(a), h * 0.8, r * 0.7 * math.sin(a)), r * 0.1, h * 0.08,
+                   CREAM, segments=8)
+    m.cylinder("cherry", (0, h * 0.8, 0), r * 0.14, h * 0.2, CHERRY, segments=10)
+
+
+def chocolate_box(m, w, h, d):
+    m.box("box", (-w / 2, 0, -d / 2), (w / 2, h * 0.6, d / 2), (0.55, 0.12, 0.18, 1.0))
+    m.box("ribbon", (-w * 0.06, 0, -d / 2 - 0.002), (w * 0.06, h * 0.62, d / 2 + 0.002), GOLD)
+    cols, rows = 4, 3
+    for i in range(cols):
+        for j in range(rows):
+            x = -w / 2 + w * (i + 0.5) / cols
+            z = -d / 2 + d * (j + 0.5) / rows
+            m.cylinder("chocolate", (x, h * 0.6, z), min(w / cols, d / rows) * 0.36, h * 0.4, CHOCOLATE,
+                       segments=8)
+
+
+def plane_toy(m, w, h, d):
+    """The nose toward -z, wings along x."""
+    body = h * 0.55
+    m.box("body", (-body / 2, h * 0.2, -d / 2 + 0.04), (body / 2, h * 0.2 + body, d / 2), TOY_RED)
+    m.box("nose", (-body * 0.35, h * 0.28, -d / 2), (body * 0.35, h * 0.2 + body * 0.85, -d / 2 + 0.04),
+          TOY_WHITE)
+    m.box("wing", (-w / 2, h * 0.38, -d * 0.12), (w / 2, h * 0.46, d * 0.12), TOY_WHITE)
+    m.box("wing", (-w * 0.22, h * 0.42, d / 2 - 0.07), (w * 0.22, h * 0.48, d / 2 - 0.01), TOY_WHITE)
+    m.box("fin", (-0.006, h * 0.5, d / 2 - 0.08), (0.006, h, d / 2 - 0.01), TOY_BLUE)
+    m.box("window", (-body * 0.3, h * 0.2 + body, -d * 0.3), (body * 0.3, h * 0.2 + body + 0.004, -d * 0.12),
+          TOY_BLUE)
+    m.box("prop", (-w * 0.2, h * 0.33, -d / 2 - 0.004), (w * 0.2, h * 0.38, -d / 2), RUBBER)
+    for sx in (-1, 1):
+        m.cylinder("wheel", (sx * w * 0.12, 0, -d * 0.1), h * 0.12, h * 0.2, RUBBER, segments=8)
+
+
+def pin_box(m, w, h, d):
+    m.box("box", (-w / 2, 0, -d / 2), (w / 2, h * 0.55, d / 2), LABEL_RED)
+    m.box("label", (-w / 2 - 0.002, h * 0.15, -d * 0.3), (w / 2 + 0.002, h * 0.4, d * 0.3), TOY_WHITE)
+    for i in range(4):
+        for j in range(3):
+            x = -w / 2 + w * (i + 0.5) / 4
+            z = -d / 2 + d * (j + 0.5) / 3
+            m.cylinder("metal", (x, h * 0.55, z), 0.003, h * 0.35, STEEL, segments=6)
+            m.cylinder("head", (x, h * 0.88, z), 0.007, h * 0.12, GOLD if (i + j) % 2 else TOY_BLUE, segments=6)
+
+
+def bowl(m, w, h, d, inside=None):
+    r = min(w, d) / 2
+    rings = [(0.0, 0.55), (0.2, 0.75), (0.45, 0.9), (0.7, 1.0)]
+    for i, (y, f) in enumerate(rings):
+        top = rings[i + 1][0] if i + 1 < len(rings) else 1.0
+        m.cylinder("bowl", (0, y * h, 0), r * f, (top - y) * h, (0.92, 0.92, 0.96, 1.0), segments=16)
+    m.cylinder("rim", (0, h * 0.96, 0), r * 0.9, h * 0.045, inside or (0.55, 0.45, 0.35, 1.0), segments=16)
+
+
+def thorn_bowl(m, w, h, d):
+    bowl(m, w, h, d, (0.24, 0.42, 0.16, 1.0))
+    r = min(w, d) / 2
+    for i in range(7):
+        a = 2 * math.pi * i / 7 + 0.3
+        m.cylinder("thorn", (r * 0.45 * math.cos(a), h, r * 0.45 * math.sin(a)), 0.006, h * 0.35,
+                   (0.3, 0.5, 0.18, 1.0), segments=5)
+
+
+def food_box(m, w, h, d):
+    m.box("box", (-w / 2, 0, -d / 2), (w / 2, h * 0.92, d / 2), CARDBOARD)
+    for sx in (-1, 1):
+        m.box("flap", (min(0, sx * w / 2), h * 0.92, -d / 2), (max(0, sx * w / 2), h, -d / 2 + 0.01), CARDBOARD)
+    m.box("label", (-w * 0.35, h * 0.2, -d / 2 - 0.003), (w * 0.35, h * 0.7, -d / 2), LABEL_RED)
+    m.box("bone", (-w * 0.2, h * 0.4, -d / 2 - 0.005), (w * 0.2, h * 0.5, -d / 2 - 0.003), TOY_WHITE)
+    for sx in (-1, 1):
+        m.cylinder("bone", (sx * w * 0.2, h * 0.37, -d / 2 - 0.02), h * 0.05, h * 0.16, TOY_WHITE, segments=8)
+
+
+def bucket(m, w, h, d, paint=None):
+    r = min(w, d) / 2
+    taper(m, "bucket", [(0.05, r * 0.78), (0.3, r * 0.84), (0.3, r * 0.92), (0.35, r)], h, paint or BUCKET_BLUE)
+    m.cylinder("water", (0, h * 0.86, 0), r * 0.94, h * 0.1, WATER_TOP if not paint else (0.96, 0.96, 0.96, 1.0),
+               "water" if not paint else None, segments=12)
+    m.box("handle", (-r * 1.02, h * 0.7, -0.008), (-r * 0.94, h * 1.0, 0.008), STEEL)
+    m.box("handle", (r * 0.94, h * 0.7, -0.008), (r * 1.02, h * 1.0, 0.008), STEEL)
+
+
+def spool(m, w, h, d):
+    r = min(w, d) / 2
+    m.cylinder("wood", (0, 0, 0), r, h * 0.12, PALE_WOOD, "wood", segments=14)
+    m.cylinder("thread", (0, h * 0.12, 0), r * 0.78, h * 0.76, THREAD_RED, segments=14)
+    m.cylinder("wood", (0, h * 0.88, 0), r, h * 0.12, PALE_WOOD, "wood", segments=14)
+    m.box("thread", (r * 0.7, h * 0.05, -0.004), (r * 1.0, h * 0.5, 0.004), THREAD_RED)
+
+
+def ladder(m, w, h, d):
+    """Lying on the floor: rails along z, rungs across."""
+    rail = min(0.06, w * 0.15)
+    for sx in (-1, 1):
+        m.box("wood", (sx * w / 2 - (rail if sx > 0 else 0), 0, -d / 2), (sx * w / 2 + (0 if sx > 0 else rail), h, d / 2),
+              PALE_WOOD, "wood")
+    rungs = max(3, int(d / 0.28))
+    for i in range(rungs):
+        z = -d / 2 + d * (i + 0.5) / rungs
+        m.box("wood", (-w / 2 + rail, h * 0.3, z - 0.02), (w / 2 - rail, h * 0.75, z + 0.02), PALE_WOOD, "wood")
+
+
+def soap(m, w, h, d):
+    m.box("soap", (-w / 2 + 0.01, 0, -d / 2 + 0.01), (w / 2 - 0.01, h * 0.8, d / 2 - 0.01), SOAP_PINK)
+    m.box("soap", (-w / 2, h * 0.1, -d / 2 + 0.02), (w / 2, h * 0.7, d / 2 - 0.02), SOAP_PINK)
+    m.box("soap", (-w / 2 + 0.02, h * 0.1, -d / 2), (w / 2 - 0.02, h * 0.7, d / 2), SOAP_PINK)
+    m.box("top", (-w * 0.3, h * 0.8, -d * 0.25), (w * 0.3, h, d * 0.25), (1.0, 0.8, 0.9, 1.0))
+    for i, (x, z) in enumerate(((0.3, -0.2), (0.38, 0.25), (0.2, 0.35))):
+        m.cylinder("bubble", (w * x, h * 0.8, d * z), 0.008 + 0.003 * i, 0.012, TOY_WHITE, segments=6)
+
+
+def remote(m, w, h, d):
+    m.box("body", (-w / 2, 0, -d / 2), (w / 2, h * 0.75, d / 2), RUBBER)
+    m.box("body", (-w / 2 + 0.005, h * 0.75, -d / 2 + 0.005), (w / 2 - 0.005, h * 0.85, d / 2 - 0.005), RUBBER)
+    m.cylinder("power", (0, h * 0.85, -d / 2 + 0.025), 0.009, h * 0.15, CHERRY, segments=8)
+    for i in range(3):
+        for j in range(4):
+            m.box("button", (-w * 0.33 + i * w * 0.26, h * 0.85, -d * 0.15 + j * d * 0.12),
+                  (-w * 0.33 + i * w * 0.26 + w * 0.14, h, -d * 0.15 + j * d * 0.12 + d * 0.07),
+                  (0.7, 0.72, 0.75, 1.0))
+
+
+def perfume(m, w, h, d):
+    r = min(w, d) / 2
+    m.box("glass", (-r * 0.9, 0, -r * 0.6), (r * 0.9, h * 0.68, r * 0.6), GLASS_PINK)
+    m.box("liquid", (-r * 0.7, h * 0.04, -r * 0.61), (r * 0.7, h * 0.5, r * 0.61), (0.75, 0.28, 0.6, 1.0))
+    m.cylinder("gold", (0, h * 0.68, 0), r * 0.3, h * 0.1, GOLD, segments=10)
+    m.cylinder("cap", (0, h * 0.78, 0), r * 0.55, h * 0.22, GOLD, segments=10)
+
+
+def comic_book(m, w, h, d):
+    m.box("pages", (-w / 2 + 0.004, h * 0.1, -d / 2 + 0.004), (w / 2 - 0.004, h * 0.9, d / 2 - 0.004), PAGE)
+    m.box("cover", (-w / 2, 0, -d / 2), (w / 2, h * 0.1, d / 2), COMIC_RED)
+    m.box("cover", (-w / 2, h * 0.9, -d / 2), (w / 2, h, d / 2), COMIC_RED)
+    m.box("cover", (-w / 2, 0, -d / 2), (-w / 2 + 0.01, h, d / 2), COMIC_RED)
+    m.box("title", (-w * 0.4, h, -d * 0.42), (w * 0.4, h + 0.002, -d * 0.22), COMIC_YELLOW)
+    m.box("hero", (-w * 0.15, h, -d * 0.1), (w * 0.15, h + 0.002, d * 0.35), TOY_BLUE)
+    m.box("burst", (w * 0.2, h, d * 0.1), (w * 0.4, h + 0.002, d * 0.3), COMIC_YELLOW)
+
+
+def spray_can(m, w, h, d):
+    r = min(w, d) / 2
+    m.cylinder("can", (0, 0, 0), r, h * 0.78, SPRAY_RED, segments=12)
+    m.cylinder("label", (0, h * 0.25, 0), r * 1.01, h * 0.3, TOY_WHITE, segments=12)
+    m.cylinder("metal", (0, h * 0.78, 0), r * 0.85, h * 0.06, STEEL, segments=12)
+    m.cylinder("cap", (0, h * 0.84, 0), r * 0.55, h * 0.12, RUBBER, segments=10)
+    m.box("cap", (-0.006, h * 0.9, -r * 0.65), (0.006, h, -r * 0.3), RUBBER)
+
+
+def laptop(m, w, h, d):
+    m.box("body", (-w / 2, 0, -d / 2), (w / 2, h * 0.45, d / 2), (0.62, 0.64, 0.68, 1.0))
+    m.box("keys", (-w * 0.42, h * 0.45, -d * 0.1), (w * 0.42, h * 0.5, d * 0.42), RUBBER)
+    m.box("lid", (-w / 2, h * 0.5, -d / 2), (w / 2, h, -d / 2 + 0.015), (0.62, 0.64, 0.68, 1.0))
+    m.box("screen", (-w * 0.45, h * 0.55, -d / 2 + 0.015), (w * 0.45, h * 0.97, -d / 2 + 0.018), SCREEN)
+
+
+def crowbar(m, w, h, d):
+    """Along x, the hook at +x."""
+    m.box("bar", (-w / 2, h * 0.3, -d * 0.2), (w / 2 - d, h * 0.7, d * 0.2), (0.72, 0.16, 0.12, 1.0))
+    m.box("bar", (w / 2 - d, 0, -d / 2), (w / 2, h, d / 2), (0.72, 0.16, 0.12, 1.0))
+    m.box("metal", (-w / 2, h * 0.25, -d * 0.25), (-w / 2 + 0.03, h * 0.75, d * 0.25), STEEL)
+
+
+# Items: (builder, (width x, height y, depth z) m, the model's file name). A level names the model
+# in its item's Model renderer and gives Model this size as its scale (docs/content.md).
+ITEMS = {
+    "Bat": (lying(bat_upright), (0.07, 0.07, 0.8)),
+    "Cake": (cake, (0.5, 0.3, 0.5)),
+    "ChocolateBox": (chocolate_box, (0.3, 0.08, 0.2)),
+    "PlaneToy": (plane_toy, (0.6, 0.15, 0.4)),
+    "Screwdriver": (lying(screwdriver_upright), (0.05, 0.05, 0.3)),
+    "Key": (key, (0.12, 0.03, 0.3)),
+    "PinBox": (pin_box, (0.12, 0.06, 0.08)),
+    "Bowl": (bowl, (0.3, 0.12, 0.3)),
+    "ThornBowl": (thorn_bowl, (0.3, 0.12, 0.3)),
+    "FoodBox": (food_box, (0.35, 0.25, 0.25)),
+    "HockeyStick": (hockey_stick, (0.2, 0.06, 1.1)),
+    "WaterBucket": (bucket, (0.3, 0.35, 0.3)),
+    "PaintBucket": (lambda m, w, h, d: bucket(m, w, h, d, (0.95, 0.6, 0.15, 1.0)), (0.3, 0.35, 0.3)),
+    "ThreadSpool": (spool, (0.2, 0.2, 0.2)),
+    "Ladder": (ladder, (0.45, 0.08, 1.2)),
+    "Soap": (soap, (0.15, 0.06, 0.1)),
+    "TVRemote": (remote, (0.08, 0.04, 0.22)),
+    "Perfume": (perfume, (0.1, 0.2, 0.1)),
+    "ComicBook": (comic_book, (0.3, 0.04, 0.4)),
+    "SprayCan": (spray_can, (0.12, 0.3, 0.12)),
+    "Laptop": (laptop, (0.4, 0.04, 0.3)),
+    "Crowbar": (crowbar, (0.6, 0.05, 0.05)),
+}
+
+
 # ---------------------------------------------------------------- the pieces
 
 # name: (builder, (width x, height y, depth z) m as the scene sizes it, where its front looks)
@@ -502,7 +790,12 @@ def shade(position, normal, height):
     return round(value, 4)
 
 
-def build(name, builder, size, facing):
+def item_shade(position, normal, height):
+    """An item's baked term: small things lie in the open, so only faces looking down dim."""
+    return 0.75 if normal[1] < -0.5 else 1.0
+
+
+def build(name, builder, size, facing, shade_of=None):
     w, h, d = size
     # Built facing -z: a piece turned toward x is built with its width along its depth.
     built = (d, h, w) if facing in ("+x", "-x") else (w, h, d)
@@ -520,12 +813,12 @@ def build(name, builder, size, facing):
             nn = (tn[0] * w, tn[1] * h, tn[2] * d)
             length = math.sqrt(sum(c * c for c in nn)) or 1.0
             normals.append(tuple(round(c / length, 6) for c in nn))
-        shades = [shade(pos, n, h) for pos, n in zip(p.positions, p.normals)]
+        shades = [(shade_of or shade)(pos, n, h) for pos, n in zip(p.positions, p.normals)]
         parts.append((key, p, positions, normals, shades))
     return parts
 
 
-def write_gltf(out, name, parts):
+def write_gltf(out, name, parts, up=""):
     blob = bytearray()
     views, accessors, meshes_primitives, materials, textures, images = [], [], [], [], [], []
     image_index = {}
@@ -560,7 +853,7 @@ def write_gltf(out, name, parts):
             "baseColorFactor": [round(c, 4) for c in p.color], "metallicFactor": 0.0, "roughnessFactor": 1.0}}
         if p.texture:
             if p.texture not in image_index:
-                images.append({"uri": TEXTURES[p.texture]})
+                images.append({"uri": up + TEXTURES[p.texture]})
                 textures.append({"source": len(images) - 1})
                 image_index[p.texture] = len(textures) - 1
             material["pbrMetallicRoughness"]["baseColorTexture"] = {"index": image_index[p.texture]}
@@ -597,7 +890,11 @@ def main():
     os.makedirs(out, exist_ok=True)
     for name, (builder, size, facing) in PIECES.items():
         write_gltf(out, name, build(name, builder, size, facing))
-    print("wrote %d models to %s" % (len(PIECES), os.path.normpath(out)))
+    items = os.path.join(out, "items")
+    os.makedirs(items, exist_ok=True)
+    for name, (builder, size) in ITEMS.items():
+        write_gltf(items, name, build(name, builder, size, "-z", item_shade), "../")
+    print("wrote %d models and %d items to %s" % (len(PIECES), len(ITEMS), os.path.normpath(out)))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the surface textures of content/textures/ as PNG: wood, tiles, wallpaper, grass, water,
-fabric, sand and stone. Each is a 128 px square that repeats seamlessly, mostly light and neutral, since
+fabric, sand, stone and brick. Each is a 128 px square that repeats seamlessly, mostly light and neutral, since
 the material's colour tints it (a brown floor and a pale shelf share one wood). Standard library
 only; the same bytes on every run.
 
@@ -140,6 +140,21 @@ def stone(x, y):
     return (tone, tone * 0.98, tone * 0.95)
 
 
+def brick(x, y):
+    """The house's outer walls: staggered red bricks in pale mortar, each brick a shade of its own."""
+    rows = 8
+    row = int(y * rows)
+    v = y * rows - row
+    count = 4
+    u = (x * count + 0.5 * (row % 2)) % count
+    block = int(u)
+    u -= block
+    if v < 0.1 or u < 0.05:
+        return (0.82, 0.8, 0.76)  # mortar
+    tone = 0.78 + 0.14 * hash01(block, row, 71) + 0.08 * value_noise(x, y, 32, 72)
+    return (tone * 0.86, tone * 0.46, tone * 0.34)
+
+
 TEXTURES = {
     "wood": wood,
     "tiles": tiles,
@@ -149,6 +164,7 @@ TEXTURES = {
     "fabric": fabric,
     "sand": sand,
     "stone": stone,
+    "brick": brick,
 }
 
 
