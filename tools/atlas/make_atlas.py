@@ -203,6 +203,14 @@ SPRITES = [
                          polygon([(0.53, 0.3), (0.92, 0.24), (0.92, 0.78), (0.53, 0.84)])),
                    union(segment(0.14, 0.52, 0.41, 0.56, 0.02),
                          segment(0.59, 0.56, 0.86, 0.52, 0.02)))),
+    # A game pad (body with two grips, the cross on the left, two buttons on the right) and a
+    # rack of pool balls (three in a row under two, one on top).
+    ("pad", minus(union(rounded(0.14, 0.34, 0.86, 0.66, 0.12), disc(0.26, 0.66, 0.13),
+                        disc(0.74, 0.66, 0.13)),
+                  union(box(0.22, 0.47, 0.38, 0.53), box(0.27, 0.42, 0.33, 0.58),
+                        disc(0.66, 0.46, 0.045), disc(0.76, 0.54, 0.045)))),
+    ("balls", union(disc(0.5, 0.26, 0.12), disc(0.38, 0.48, 0.12), disc(0.62, 0.48, 0.12),
+                    disc(0.26, 0.7, 0.12), disc(0.5, 0.7, 0.12), disc(0.74, 0.7, 0.12))),
 ]
 
 
