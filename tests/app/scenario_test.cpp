@@ -2,11 +2,13 @@
 // a failed expectation exits 1 naming the step, malformed files exit 2 naming the step and field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/app/SimRun.h"
 #include "tests/app/TraceDoc.h"
@@ -28,31 +30,60 @@ class Scenarios : public ::testing::Test {
     phtest::ScratchDir dir_{"ph-scn"};
 };
 
-// Every line of their traces is also held to docs/trace.md: a documented kind, exactly the
-// fields of its row, of its types.
-TEST_F(Scenarios, EveryShippedScenarioHoldsAndItsTraceIsDocumented) {
+// The shipped scenarios in name order, dealt into shards that run as tests of their own, so the
+// whole set is spread over the test runner's jobs and no one test runs them all.
+constexpr int kShards = 8;
+
+std::vector<fs::path> ShippedScenarios() {
+    std::vector<fs::path> files;
+    for (auto& entry : fs::directory_iterator(fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Runs each scenario and holds every line of its trace to docs/trace.md: a documented kind,
+// exactly the fields of its row, of its types. Returns the kinds the traces showed.
+std::set<std::string> RunAndCheckTraces(const std::vector<fs::path>& files,
+                                        const phtest::ScratchDir& dir) {
     const phtest::TraceDoc doc = phtest::ParseTraceDoc(
         phtest::Slurp(fs::path(PH_SOURCE_CONTENT_DIR).parent_path() / "docs" / "trace.md"));
-    const fs::path trace = dir_.path() / "trace.jsonl";
-    int count = 0;
+    const fs::path trace = dir.path() / "trace.jsonl";
     std::set<std::string> kinds, problems;
-    for (auto& entry : fs::directory_iterator(fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios")) {
-        if (entry.path().extension() != ".json") continue;
-        ++count;
-        SimRun r =
-            RunSim("--scenario " + entry.path().string() + " --trace " + trace.string(), dir_);
-        EXPECT_EQ(r.code, 0) << entry.path() << "\n" << r.err;
+    for (const fs::path& file : files) {
+        SimRun r = RunSim("--scenario " + file.string() + " --trace " + trace.string(), dir);
+        EXPECT_EQ(r.code, 0) << file << "\n" << r.err;
         std::istringstream lines(phtest::Slurp(trace));
         for (std::string line; std::getline(lines, line);) {
             kinds.insert(nlohmann::json::parse(line)["kind"].get<std::string>());
             // One report per kind of fault, naming the first scenario and line that showed it.
             const std::string problem = phtest::CheckTraceLine(doc, line);
             if (!problem.empty() && problems.insert(problem).second)
-                ADD_FAILURE() << entry.path().filename() << ": " << problem << "\n" << line;
+                ADD_FAILURE() << file.filename() << ": " << problem << "\n" << line;
         }
     }
-    EXPECT_GT(count, 0);
-    // The levels' traces reach the game's kinds, not only the engine's.
+    return kinds;
+}
+
+class ShippedScenarioShard : public Scenarios, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedScenarioShard, EveryScenarioHoldsAndItsTraceIsDocumented) {
+    const std::vector<fs::path> all = ShippedScenarios();
+    ASSERT_GE(all.size(), static_cast<size_t>(kShards));
+    std::vector<fs::path> mine;
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kShards)
+        mine.push_back(all[i]);
+    RunAndCheckTraces(mine, dir_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedScenarioShard, ::testing::Range(0, kShards));
+
+// A level won by a prank and a level lost to an adult reach the game's kinds in the trace, not
+// only the engine's.
+TEST_F(Scenarios, LevelTracesReachTheGamesKinds) {
+    const fs::path dir = fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios";
+    const std::set<std::string> kinds = RunAndCheckTraces(
+        {dir / "prank_chair_walkthrough.json", dir / "prank_chair_caught.json"}, dir_);
     for (const char* kind : {"level", "prank", "ai", "patrol", "inventory"})
         EXPECT_TRUE(kinds.contains(kind)) << kind;
 }

@@ -79,7 +79,9 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
             sc.seed = v.get<uint64_t>();
         } else if (key == "start") {
             if (!v.is_object())
-                return fail("start", "expected {\"scene\": NAME} or {\"level\": \"EP:N\"}");
+                return fail("start",
+                            "expected {\"scene\": NAME} or {\"level\": \"EP:N\"} (or both: "
+                            "the level in that scene)");
             for (auto s = v.begin(); s != v.end(); ++s) {
                 if (s.key() == "scene" && s.value().is_string()) {
                     sc.startScene = s.value().get<std::string>();
