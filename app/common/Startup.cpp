@@ -71,7 +71,8 @@ bool StartWorld(const WorldStart& start, const StartHooks& hooks, std::ostream& 
         return true;
     }
     std::string error;
-    if (!start.startLevel(*world, start.level->first, start.level->second, error)) {
+    if (!start.startLevel(*world, start.levelScene, start.level->first, start.level->second,
+                          error)) {
         err << start.program << ": " << start.levelLabel << " '" << start.levelText
             << "': " << error << "\n";
         return false;

@@ -41,8 +41,10 @@ void InstallStore(ph::World& world, ph::SqliteStore::OpenResult opened, const st
 bool ApplyPrefs(ph::SettingsStore& store, const std::vector<std::string>& prefs,
                 const char* program, std::ostream& err);
 
-// Starts the gameplay scene on an episode and level, as the menu would; false with `error` set.
-using LevelStarter = std::function<bool(ph::World&, int episode, int level, std::string& error)>;
+// Starts a scene that builds levels (empty: the gameplay scene) on an episode and level, as the
+// menu would; false with `error` set.
+using LevelStarter = std::function<bool(ph::World&, const std::string& scene, int episode,
+                                        int level, std::string& error)>;
 
 // What the game starts from, decided by the front end from its options (and a scenario's).
 struct WorldStart {
@@ -55,6 +57,7 @@ struct WorldStart {
     std::string levelLabel = "--level";        // where the level came from, for messages
     std::string levelText;                     // as it was given ("1:2")
     LevelStarter startLevel;                   // needed with a level
+    std::string levelScene;  // the scene the level is built in; empty: the gameplay scene
 };
 
 // Where the front ends differ along the way; each hook is optional.

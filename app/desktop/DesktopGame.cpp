@@ -197,7 +197,8 @@ int DesktopGame::setUpWorld() {
             return kBadInput;
         }
         begin.levelText = o_.level;
-        begin.startLevel = game::StartLevel;
+        begin.startLevel = game::StartLevelIn;
+        begin.levelScene = wanted;
     }
 
     phapp::StartHooks hooks;

@@ -31,7 +31,7 @@ struct Scenario {
     std::string name;
     std::optional<uint64_t> seed;
     std::string startScene;                                // empty: the build list's first
-    std::optional<std::pair<int, int>> startLevel;         // episode, level
+    std::optional<std::pair<int, int>> startLevel;         // episode, level, in startScene if set
     std::vector<std::string> prefs;                        // "KEY=int:V" and friends
     std::vector<std::pair<std::string, std::string>> set;  // game-wide value name, text
     std::shared_ptr<const ScenarioSteps> steps;

@@ -324,8 +324,11 @@ int RunSimulator(const SimOptions& given, std::ostream& out, std::ostream& err) 
 
     int code = kOk;
     {
-        phapp::WorldStart begin{"prankhouse-sim", o.seed,  dataDir,           o.prefs, start, level,
-                                levelSource,      o.level, GameLevelStarter()};
+        phapp::WorldStart begin{"prankhouse-sim", o.seed, dataDir, o.prefs, start, level,
+                                levelSource, o.level, GameLevelStarter(),
+                                // A level is built in the scene named beside it (a test scene
+                                // of levels), else in the gameplay scene.
+                                o.sceneGiven ? o.scene : scenarioScene};
         phapp::StartHooks hooks;
         hooks.worldMade = [&](World& w) {
             w.setClock(std::make_unique<ph::ManualClock>(*clockStart));

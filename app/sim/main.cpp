@@ -9,7 +9,7 @@
 #include "game/core/LevelStart.h"
 
 int main(int argc, char** argv) {
-    phsim::GameLevelStarter() = game::StartLevel;
+    phsim::GameLevelStarter() = game::StartLevelIn;
     phsim::ScenarioAdShower() = phsim::ShowAdForScenario;
     phsim::SimOptions options;
     bool stop = false;

@@ -10,6 +10,11 @@
 namespace game {
 
 bool StartLevel(ph::World& world, int episode, int level, std::string& error) {
+    return StartLevelIn(world, "", episode, level, error);
+}
+
+bool StartLevelIn(ph::World& world, const std::string& scene, int episode, int level,
+                  std::string& error) {
     if (episode < 1 || episode > 3) {
         error = "episode " + std::to_string(episode) + " does not exist (1 to 3)";
         return false;
@@ -29,8 +34,9 @@ bool StartLevel(ph::World& world, int episode, int level, std::string& error) {
     Constant::CurrEP = episode;
     Constant::CurrLevel = level;
     PreferenceManager::setCurrentLevel(level);
-    if (!world.loadSceneNow(Constant::SCENE::GAME_PLAY)) {
-        error = std::string("the content has no scene '") + Constant::SCENE::GAME_PLAY + "'";
+    const std::string name = scene.empty() ? Constant::SCENE::GAME_PLAY : scene;
+    if (!world.loadSceneNow(name)) {
+        error = "the content has no scene '" + name + "'";
         return false;
     }
     return true;

@@ -18,4 +18,9 @@ inline constexpr const char* kServicesTemplate = "GameServices";
 // content without the gameplay scene.
 bool StartLevel(ph::World& world, int episode, int level, std::string& error);
 
+// The same start in another scene that builds levels with its own `LevelSpawner` (a test scene
+// of levels kept out of the episodes); an empty `scene` is the gameplay scene.
+bool StartLevelIn(ph::World& world, const std::string& scene, int episode, int level,
+                  std::string& error);
+
 }  // namespace game

@@ -1,5 +1,6 @@
 // The shipped levels' furniture on the navigation mesh: an adult's path across a spot where a
-// level put a piece of furniture goes around it, on the mesh baked with the level.
+// level put a piece of furniture goes around it, on the mesh baked with the level (the pin prank
+// level of the prank levels' test scene, with its dining chair).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,13 +23,13 @@ struct Footprint {
     }
 };
 
-TEST(LevelRoutes, DadWalksAroundLevelFivesDiningChair) {
+TEST(LevelRoutes, DadWalksAroundThePinLevelsDiningChair) {
     auto library = std::make_shared<ph::ContentLibrary>();
     ASSERT_TRUE(library->load(PH_SOURCE_CONTENT_DIR).empty());
     ph::World w;
     w.setContent(library);
     std::string error;
-    ASSERT_TRUE(game::StartLevel(w, 1, 5, error)) << error;
+    ASSERT_TRUE(game::StartLevelIn(w, "PrankLevels", 1, 5, error)) << error;
     for (int i = 0; i < 3; ++i) w.step(1.0 / 60);
 
     const Footprint chair{-5.0f, 1.9f, 0.25f, 0.25f};  // the level's DiningChair

@@ -79,7 +79,7 @@ TEST_F(Scenarios, ThereAreShippedScenariosAndTheLevelsTraceTheGamesKinds) {
     EXPECT_FALSE(ShippedScenarios().empty());
     // A caught run and a prank level reach the game's kinds, not only the engine's.
     std::set<std::string> kinds = RunShipped("level1_caught.json", dir_);
-    kinds.merge(RunShipped("level5_walkthrough.json", dir_));
+    kinds.merge(RunShipped("prank_chair_walkthrough.json", dir_));
     for (const char* kind : {"level", "prank", "ai", "patrol", "inventory"})
         EXPECT_TRUE(kinds.contains(kind)) << kind;
 }

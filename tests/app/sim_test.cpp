@@ -449,12 +449,12 @@ bool Covers(const std::vector<std::pair<float, float>>& outline, float x, float 
 
 struct Footprint {
     const char* name;
-    float x, z, halfX, halfZ;  // m, the object's floor box in level 5
+    float x, z, halfX, halfZ;  // m, the object's floor box in the pin prank level
 };
 
-TEST_F(Sim, LevelFiveFurnitureIsCutOutOfTheMesh) {
+TEST_F(Sim, PinLevelFurnitureIsCutOutOfTheMesh) {
     fs::path obj = dir_ / "level5.obj";
-    SimRun r = run("--level 1:5 --dump-navmesh " + obj.string());
+    SimRun r = run("--scene PrankLevels --level 1:5 --dump-navmesh " + obj.string());
     ASSERT_EQ(r.code, 0) << r.err;
     const auto polygons = FloorPolygons(Slurp(obj));
     const auto covered = [&](float x, float z) {

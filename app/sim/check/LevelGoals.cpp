@@ -1,9 +1,10 @@
-// Each level of the gameplay scene's LevelSpawner, built as the menu starts it (game::StartLevel
-// and one frame, so the spawner's Start builds the level in its house, places the player and
-// bakes the navigation mesh from both), and every end condition (an end trigger, a final
-// item, a reaction, a checkpoint set, a prop that wins when used) walked to on that mesh from the
-// player's start. A goal is reachable when the walk ends where the body that sets it off (the
-// player; the adult for a reaction) overlaps its trigger volume.
+// Each level of a LevelSpawner in a scene of the build list (the gameplay scene's, and those of a
+// test scene of levels), built as the menu starts it (game::StartLevelIn and one frame, so the
+// spawner's Start builds the level in its house, places the player and bakes the navigation mesh
+// from both), and every end condition (an end trigger, a final item, a reaction, a checkpoint set,
+// a prop that wins when used) walked to on that mesh from the player's start. A goal is reachable
+// when the walk ends where the body that sets it off (the player; the adult for a reaction)
+// overlaps its trigger volume.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -213,7 +214,7 @@ void CheckGoal(CheckContext& ctx, const std::string& file, const ph::NavMesh& na
     }
 }
 
-// `list` is the gameplay scene's level list that names the level's template.
+// `list` is the level list of the scene `gameplay` that names the level's template.
 void CheckLevel(CheckContext& ctx, int episode, int level, const std::string& name,
                 const ph::ContentFileInfo& gameplay, const ph::ContentSettingInfo& list,
                 const std::shared_ptr<ph::NavTileCache>& baked) {
@@ -232,7 +233,7 @@ void CheckLevel(CheckContext& ctx, int episode, int level, const std::string& na
         if (l == ph::LogLevel::Error) logged.emplace_back(text);
     });
     std::string error;
-    if (!game::StartLevel(world, episode, level, error)) {
+    if (!game::StartLevelIn(world, gameplay.name, episode, level, error)) {
         ctx.report(gameplay.file, list.objectPath,
                    list.label + "[" + std::to_string(level - 1) + "]",
                    "level " + where + " does not start: " + error);
@@ -301,19 +302,31 @@ void CheckLevels(CheckContext& ctx) {
     const auto baked = std::make_shared<ph::NavTileCache>();
     const ph::FieldInfo* episodes[] = {spawner.findField("levelEp1"), spawner.findField("levelEp2"),
                                        spawner.findField("levelEp3")};
-    for (const ph::ContentSettingInfo& s : gameplay->settings)
-        for (int ep = 1; ep <= 3; ++ep) {
-            if (s.field != episodes[ep - 1]) continue;
-            for (size_t i = 0; i < s.values.size(); ++i) {
-                const std::string field = s.label + "[" + std::to_string(i) + "]";
-                if (s.values[i].empty()) {
-                    ctx.report(gameplay->file, s.objectPath, field,
-                               "no template: level " + std::to_string(i + 1) + " builds nothing");
-                    continue;
+    // The gameplay scene first; a test scene that lists a template again in the same place
+    // builds the same level, checked once.
+    std::vector<const ph::ContentFileInfo*> scenes{gameplay};
+    for (const std::string& name : ctx.library()->buildList())
+        if (const ph::ContentFileInfo* scene = ctx.scene(name); scene && scene != gameplay)
+            scenes.push_back(scene);
+    std::set<std::string> checked;  // "EP:N template"
+    for (const ph::ContentFileInfo* scene : scenes)
+        for (const ph::ContentSettingInfo& s : scene->settings)
+            for (int ep = 1; ep <= 3; ++ep) {
+                if (s.field != episodes[ep - 1]) continue;
+                for (size_t i = 0; i < s.values.size(); ++i) {
+                    const std::string field = s.label + "[" + std::to_string(i) + "]";
+                    if (s.values[i].empty()) {
+                        ctx.report(
+                            scene->file, s.objectPath, field,
+                            "no template: level " + std::to_string(i + 1) + " builds nothing");
+                        continue;
+                    }
+                    const std::string key =
+                        std::to_string(ep) + ":" + std::to_string(i + 1) + " " + s.values[i];
+                    if (!checked.insert(key).second) continue;
+                    CheckLevel(ctx, ep, static_cast<int>(i) + 1, s.values[i], *scene, s, baked);
                 }
-                CheckLevel(ctx, ep, static_cast<int>(i) + 1, s.values[i], *gameplay, s, baked);
             }
-        }
 }
 
 }  // namespace phcheck

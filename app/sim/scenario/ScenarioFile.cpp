@@ -123,7 +123,9 @@ std::optional<Scenario> LoadScenarioFile(const std::string& path, std::string& e
             sc.seed = v.get<uint64_t>();
         } else if (key == "start") {
             if (!v.is_object())
-                return fail("start", "expected {\"scene\": NAME} or {\"level\": \"EP:N\"}");
+                return fail("start",
+                            "expected {\"scene\": NAME} or {\"level\": \"EP:N\"} (or both: "
+                            "the level in that scene)");
             for (auto s = v.begin(); s != v.end(); ++s) {
                 if (s.key() == "scene" && s.value().is_string()) {
                     sc.startScene = s.value().get<std::string>();
