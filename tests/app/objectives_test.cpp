@@ -60,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Episode1, ShippedObjectives,
                                            LevelCase{7, false}, LevelCase{8, false},
                                            LevelCase{9, false}, LevelCase{10, false},
 
-                                           LevelCase{11, false}, LevelCase{12, false}),
+                                           LevelCase{11, false}, LevelCase{12, false},
+
+                                           LevelCase{21, false}, LevelCase{22, false},
+                                           LevelCase{23, false}, LevelCase{24, false},
+                                           LevelCase{25, false}),
                          [](const ::testing::TestParamInfo<LevelCase>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

@@ -211,6 +211,26 @@ SPRITES = [
                         disc(0.66, 0.46, 0.045), disc(0.76, 0.54, 0.045)))),
     ("balls", union(disc(0.5, 0.26, 0.12), disc(0.38, 0.48, 0.12), disc(0.62, 0.48, 0.12),
                     disc(0.26, 0.7, 0.12), disc(0.5, 0.7, 0.12), disc(0.74, 0.7, 0.12))),
+    # A game disc (ring with its hole and a glint), a bank card (chip and a stripe cut out), a
+    # smart phone (screen cut out, home button), a cricket ball (its seam cut across) and a tub
+    # of cream (lid over a tapered pot).
+    ("gamedisc", union(minus(ring(0.5, 0.5, 0.08, 0.4), segment(0.3, 0.32, 0.4, 0.24, 0.025)),
+                       ring(0.5, 0.5, 0.12, 0.15))),
+    ("card", minus(rounded(0.1, 0.26, 0.9, 0.74, 0.06),
+                   union(box(0.1, 0.36, 0.9, 0.44), rounded(0.2, 0.52, 0.36, 0.64, 0.02)))),
+    ("phone", minus(rounded(0.3, 0.08, 0.7, 0.92, 0.08),
+                    union(box(0.35, 0.18, 0.65, 0.76), disc(0.5, 0.84, 0.035)))),
+    ("ball", minus(disc(0.5, 0.5, 0.36),
+                   union(segment(0.3, 0.22, 0.7, 0.78, 0.025), segment(0.36, 0.18, 0.76, 0.74, 0.015)))),
+    ("tub", union(rounded(0.2, 0.26, 0.8, 0.38, 0.04),
+                  polygon([(0.24, 0.42), (0.76, 0.42), (0.7, 0.84), (0.3, 0.84)]))),
+    # A milk carton (gabled top over a box, a label band cut out) and a vehicle key (a fob with
+    # its button cut out and a short blade): not the soap's bottle nor the door key.
+    ("milk", minus(union(polygon([(0.3, 0.3), (0.5, 0.12), (0.7, 0.3)]), box(0.3, 0.3, 0.7, 0.9),
+                         box(0.46, 0.08, 0.54, 0.16)),
+                   box(0.36, 0.5, 0.64, 0.62))),
+    ("vehiclekey", union(minus(rounded(0.14, 0.3, 0.5, 0.7, 0.12), disc(0.32, 0.5, 0.07)),
+                         box(0.5, 0.45, 0.88, 0.55), box(0.74, 0.55, 0.8, 0.64))),
 ]
 
 
