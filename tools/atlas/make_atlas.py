@@ -203,6 +203,17 @@ SPRITES = [
                          polygon([(0.53, 0.3), (0.92, 0.24), (0.92, 0.78), (0.53, 0.84)])),
                    union(segment(0.14, 0.52, 0.41, 0.56, 0.02),
                          segment(0.59, 0.56, 0.86, 0.52, 0.02)))),
+    # A cup of instant noodles (tapered cup, a wavy strand over its rim, a fork leaning in) and
+    # a hockey puck seen from the side (a flat drum: its top face and its band).
+    ("noodles", union(polygon([(0.18, 0.44), (0.82, 0.44), (0.7, 0.9), (0.3, 0.9)]),
+                      segment(0.28, 0.38, 0.39, 0.28, 0.03), segment(0.39, 0.28, 0.5, 0.38, 0.03),
+                      segment(0.5, 0.38, 0.61, 0.28, 0.03), segment(0.61, 0.28, 0.72, 0.38, 0.03),
+                      segment(0.6, 0.42, 0.9, 0.08, 0.025))),
+    ("puck", union(polygon([(0.5 + 0.38 * math.cos(a * math.pi / 12),
+                             0.42 + 0.14 * math.sin(a * math.pi / 12)) for a in range(24)]),
+                   box(0.12, 0.42, 0.88, 0.6),
+                   polygon([(0.5 + 0.38 * math.cos(a * math.pi / 12),
+                             0.6 + 0.14 * math.sin(a * math.pi / 12)) for a in range(13)]))),
 ]
 
 
