@@ -231,6 +231,17 @@ SPRITES = [
                    box(0.36, 0.5, 0.64, 0.62))),
     ("vehiclekey", union(minus(rounded(0.14, 0.3, 0.5, 0.7, 0.12), disc(0.32, 0.5, 0.07)),
                          box(0.5, 0.45, 0.88, 0.55), box(0.74, 0.55, 0.8, 0.64))),
+    # A cup of instant noodles (tapered cup, a wavy strand over its rim, a fork leaning in) and
+    # a hockey puck seen from the side (a flat drum: its top face and its band).
+    ("noodles", union(polygon([(0.18, 0.44), (0.82, 0.44), (0.7, 0.9), (0.3, 0.9)]),
+                      segment(0.28, 0.38, 0.39, 0.28, 0.03), segment(0.39, 0.28, 0.5, 0.38, 0.03),
+                      segment(0.5, 0.38, 0.61, 0.28, 0.03), segment(0.61, 0.28, 0.72, 0.38, 0.03),
+                      segment(0.6, 0.42, 0.9, 0.08, 0.025))),
+    ("puck", union(polygon([(0.5 + 0.38 * math.cos(a * math.pi / 12),
+                             0.42 + 0.14 * math.sin(a * math.pi / 12)) for a in range(24)]),
+                   box(0.12, 0.42, 0.88, 0.6),
+                   polygon([(0.5 + 0.38 * math.cos(a * math.pi / 12),
+                             0.6 + 0.14 * math.sin(a * math.pi / 12)) for a in range(13)]))),
 ]
 
 
