@@ -1,5 +1,5 @@
-// Fuzz target: a glTF model (MeshRenderer.model) of arbitrary bytes, beside a real buffer and
-// texture, so offsets and indices into them are reached. Whatever it holds, reading it never
+// Fuzz target: a glTF model (MeshRenderer.model) of arbitrary bytes, beside real buffers and
+// textures, so offsets and indices into them are reached. Whatever it holds, reading it never
 // crashes, and an accepted model has only indices inside its vertices.
 #include <stdlib.h>
 #include <unistd.h>
@@ -24,8 +24,11 @@ const fs::path& Folder() {
             fs::temp_directory_path() / ("ph-model-fuzz-" + std::to_string(getpid()));
         const fs::path content(PH_SOURCE_CONTENT_DIR);
         fs::create_directories(root / "models");
-        fs::copy_file(content / "models" / "Table.bin", root / "models" / "Table.bin",
-                      fs::copy_options::overwrite_existing);
+        // The table's buffer, and the child's: the shipped Child.gltf seed reaches the skin,
+        // clip and morph target readers.
+        for (const char* bin : {"Table.bin", "Child.bin"})
+            fs::copy_file(content / "models" / bin, root / "models" / bin,
+                          fs::copy_options::overwrite_existing);
         fs::copy(content / "textures", root / "textures",
                  fs::copy_options::overwrite_existing | fs::copy_options::recursive);
         return root / "models";
