@@ -345,17 +345,20 @@ def build_head(body, b, head_y):
     face_c = (0.1, 0.07, 0.08, 1)
     eye_y = c[1] + r[1] * 0.12
     eye_x = r[0] * 0.38
-    eh = 0.045
-    # Eyes: dark boxes whose top comes down to the bottom in a blink.
+    eh = 0.032
+    # Eyes: a white with a dark pupil on it, both closing from the top in a blink.
     for side, sign, shape in (("L", 1, "BlinkLeft"), ("R", -1, "BlinkRight")):
         x = sign * eye_x
-        z = surface_z(x, eye_y)
+        z = surface_z(x, eye_y) - 0.004
 
-        def eye_morph(p, shape=shape, y0=eye_y):
-            return {shape: (0, -(eh * 0.85), 0)} if p[1] > y0 else {}
-        body.box("face", face_c, (x - 0.02, eye_y - eh / 2, z - 0.012),
-                 (x + 0.02, eye_y + eh / 2, z + 0.004), one("Head"),
-                 morph_of=lambda p, f=eye_morph: f(p))
+        def closes(height, shape=shape, y0=eye_y):
+            return lambda p: {shape: (0, -height * 0.9, 0)} if p[1] > y0 else {}
+        body.box("eyes", (0.95, 0.95, 0.92, 1), (x - 0.02, eye_y - eh / 2, z - 0.01),
+                 (x + 0.02, eye_y + eh / 2, z + 0.002), one("Head"), morph_of=closes(eh))
+        ph = eh * 0.7
+        body.box("face", face_c, (x - 0.009 + sign * 0.002, eye_y - ph / 2, z - 0.004),
+                 (x + 0.009 + sign * 0.002, eye_y + ph / 2, z + 0.005), one("Head"),
+                 morph_of=closes(ph))
         # Brows above: the inner ends down in a frown or an angry look, up in a smile.
         by = eye_y + eh / 2 + 0.022
         bz = surface_z(x, by)
@@ -366,8 +369,8 @@ def build_head(body, b, head_y):
                 return {"Frown": (-sign * 0.008, -0.016, 0), "Angry": (0, -0.026, 0.004),
                         "Happy": (0, 0.012, 0)}
             return {"Frown": (0, -0.004, 0), "Angry": (0, 0.008, 0), "Happy": (0, 0.016, 0)}
-        body.box("brows", b["brows"], (x - 0.035, by - 0.008, bz - 0.01),
-                 (x + 0.035, by + 0.008, bz + 0.006), one("Head"), morph_of=brow_morph)
+        body.box("brows", b["brows"], (x - 0.03, by - 0.006, bz - 0.008),
+                 (x + 0.03, by + 0.006, bz + 0.004), one("Head"), morph_of=brow_morph)
     # Mouth: three columns of quads; the lower edge drops to open it, the corners rise in a smile
     # and sink when angry.
     my = c[1] - r[1] * 0.45
@@ -659,7 +662,8 @@ def adult_clips(hip):
             "Forearm.L": (-30, 0, 0), "Forearm.R": (-30, 0, 0),
             "Head": (-30, 20 * S(u, 2), 0), "Spine": (-12, 0, 0),
             "Hips_t": (0, 0.03 * abs(S(u, 4)), 0)},
-        "LevelEndYelling": lambda u: merge(fist_shake(u, "R", 4, -110), fist_shake(u, "L", 4, -90), {
+        # Telling the caught child off: fists shaken at chest height, below the face.
+        "LevelEndYelling": lambda u: merge(fist_shake(u, "R", 4, -70), fist_shake(u, "L", 4, -50), {
             "Spine": (15, 0, 0), "Head": (-10 + 10 * S(u, 4), 0, 0),
             "Hips_t": (0, -0.03, 0)}),
     }
