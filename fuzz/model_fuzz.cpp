@@ -1,6 +1,7 @@
 // Fuzz target: a glTF model (MeshRenderer.model) of arbitrary bytes, beside real buffers and
 // textures, so offsets and indices into them are reached. Whatever it holds, reading it never
-// crashes, and an accepted model has only indices inside its vertices.
+// crashes, and an accepted model has only indices inside its vertices, joints inside its skin and
+// clips on its own nodes.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -58,9 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ph::Model model;
     std::string error;
     if (ph::LoadModel(file.string(), model, error)) {
-        for (const ph::ModelPart& part : model.parts)
+        for (const ph::ModelPart& part : model.parts) {
             for (uint32_t i : part.indices)
                 if (i >= part.vertices.size()) abort();
+            for (const auto& joints : part.joints)
+                for (uint16_t j : joints)
+                    if (j >= model.skin.joints.size()) abort();
+        }
+        for (const ph::ModelClip& clip : model.clips)
+            for (const ph::ModelChannel& channel : clip.channels)
+                if (channel.node < 0 || static_cast<size_t>(channel.node) >= model.nodes.size())
+                    abort();
     }
     return 0;
 }

@@ -76,8 +76,10 @@ void main() {
 }
 )";
 
+// A skinned model; a translucent one (a faded figure) draws in the same pass, blended over what
+// is behind it, and casts no shadow.
 bool Drawn(const ph::DrawItem& item) {
-    return item.has(ph::kDrawSkinned) && !item.model.empty() && !item.has(ph::kDrawTransparent);
+    return item.has(ph::kDrawSkinned) && !item.model.empty();
 }
 
 void UploadJoints(GLint location, const std::vector<ph::Matrix4>& joints) {
@@ -156,7 +158,7 @@ void DrawSkinnedShadows(const SkinnedShaders& shaders, SkinnedMeshes& meshes, co
     if (!map.drawn || !map.framebuffer || !shaders.shadow) return;
     bool begun = false;
     for (const ph::DrawItem& item : in.list.items) {
-        if (!Drawn(item)) continue;
+        if (!Drawn(item) || item.has(ph::kDrawTransparent)) continue;
         const SkinnedModel* model = meshes.model(item.model);
         if (!model || model->parts.empty()) continue;
         if (!begun) {
