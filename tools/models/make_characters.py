@@ -680,9 +680,9 @@ def child_clips():
 
 # ---- writing ----
 
-# Clips whose figure is not stood on the floor: it lies on a bed, or leaves the ground in a jump
-# or a hop (only kept from sinking through it).
-OFF_THE_FLOOR = {"Sleep"}
+# Clips whose figure leaves the ground in a jump or a hop (only kept from sinking through it);
+# every other pose rests its lowest point on the floor (a sleeper lies on it where the adult
+# stands).
 AIRBORNE = {"PinReaction", "BurnReaction", "StandingReaction", "AnimalTrap", "ThornReaction",
             "FingerTrapped", "ShoutInFear", "Screaming"}
 
@@ -730,13 +730,11 @@ def sample_clip(body, state, pose_of, length, loop):
     poses = [pose_of(t / length) for t in times]
     if loop:
         poses[-1] = poses[0]  # the cycle closes
-    if state not in OFF_THE_FLOOR:
-        # Stood on the floor: the lowest point of the figure touches it (a jump only rises).
-        for pose in poses:
-            low = lowest_point(body, pose)
-            lift = max(0.0, -low) if state in AIRBORNE else -low
-            hips = pose.get("Hips_t", (0, 0, 0))
-            pose["Hips_t"] = (hips[0], round(hips[1] + lift, 5), hips[2])
+    for pose in poses:
+        low = lowest_point(body, pose)
+        lift = max(0.0, -low) if state in AIRBORNE else -low
+        hips = pose.get("Hips_t", (0, 0, 0))
+        pose["Hips_t"] = (hips[0], round(hips[1] + lift, 5), hips[2])
     return times, poses
 
 
