@@ -2,7 +2,8 @@
 // on the elbow's bone, one shared half-and-half, and one on the shoulder; its clips bend the
 // elbow (LINEAR) and lift the shoulder (STEP), and a morph target moves a vertex. Where the
 // vertices land at given times and blends, damaged skins and clips refused by field, and the
-// shipped characters: a clip for each state of their animator, as long as the state.
+// shipped characters: a clip for each state of their animator, as long as the state, and the
+// face's morph targets in the order of the face's blend shapes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -285,6 +286,38 @@ TEST(ShippedCharacters, PlayEveryStateOfTheirAnimatorOnTheFloor) {
                     EXPECT_LT(lowest, 0.04f) << what << ": floating";
                 }
             }
+        }
+    }
+}
+
+// Mom's face drives her model's morph targets by index: the model names them in the order of the
+// face's blend shapes, and each of them visibly moves the face (a centimetre or more).
+TEST(ShippedCharacters, FaceShapesMatchTheFaceAndMoveIt) {
+    const fs::path content(PH_SOURCE_CONTENT_DIR);
+    std::ifstream in(content / "templates" / "characters" / "Mom.json");
+    const json mom = json::parse(in);
+    std::vector<std::string> faceShapes;
+    for (const json& child : mom["children"])
+        if (child["name"] == "MomHead")
+            for (const json& face : child["children"])
+                for (const json& component : face["components"])
+                    if (component["type"] == "SkinnedMeshRenderer")
+                        faceShapes = component["blendShapeNames"].get<std::vector<std::string>>();
+    ASSERT_EQ(faceShapes.size(), 8u);
+    for (const char* name : {"Mom", "Dad", "Child"}) {
+        ph::Model model;
+        std::string error;
+        ASSERT_TRUE(ph::LoadModel((content / "models" / (std::string(name) + ".gltf")).string(),
+                                  model, error))
+            << error;
+        EXPECT_EQ(model.morphNames, faceShapes) << name;
+        for (size_t t = 0; t < model.morphNames.size(); ++t) {
+            float largest = 0;
+            for (const ph::ModelPart& part : model.parts)
+                if (t < part.morphs.size())
+                    for (const ph::Vec3& d : part.morphs[t])
+                        largest = std::max(largest, d.magnitude());
+            EXPECT_GE(largest, 0.01f) << name << " " << model.morphNames[t];
         }
     }
 }
