@@ -1,6 +1,7 @@
-// Fuzz target: a glTF model (MeshRenderer.model) of arbitrary bytes, beside a real buffer and
-// texture, so offsets and indices into them are reached. Whatever it holds, reading it never
-// crashes, and an accepted model has only indices inside its vertices.
+// Fuzz target: a glTF model (MeshRenderer.model) of arbitrary bytes, beside real buffers and
+// textures, so offsets and indices into them are reached. Whatever it holds, reading it never
+// crashes, and an accepted model has only indices inside its vertices, joints inside its skin and
+// clips on its own nodes.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,8 +25,11 @@ const fs::path& Folder() {
             fs::temp_directory_path() / ("ph-model-fuzz-" + std::to_string(getpid()));
         const fs::path content(PH_SOURCE_CONTENT_DIR);
         fs::create_directories(root / "models");
-        fs::copy_file(content / "models" / "Table.bin", root / "models" / "Table.bin",
-                      fs::copy_options::overwrite_existing);
+        // The table's buffer, and the child's: the shipped Child.gltf seed reaches the skin,
+        // clip and morph target readers.
+        for (const char* bin : {"Table.bin", "Child.bin"})
+            fs::copy_file(content / "models" / bin, root / "models" / bin,
+                          fs::copy_options::overwrite_existing);
         fs::copy(content / "textures", root / "textures",
                  fs::copy_options::overwrite_existing | fs::copy_options::recursive);
         return root / "models";
@@ -55,9 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ph::Model model;
     std::string error;
     if (ph::LoadModel(file.string(), model, error)) {
-        for (const ph::ModelPart& part : model.parts)
+        for (const ph::ModelPart& part : model.parts) {
             for (uint32_t i : part.indices)
                 if (i >= part.vertices.size()) abort();
+            for (const auto& joints : part.joints)
+                for (uint16_t j : joints)
+                    if (j >= model.skin.joints.size()) abort();
+        }
+        for (const ph::ModelClip& clip : model.clips)
+            for (const ph::ModelChannel& channel : clip.channels)
+                if (channel.node < 0 || static_cast<size_t>(channel.node) >= model.nodes.size())
+                    abort();
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "app/desktop/MeshCache.h"
 #include "app/desktop/ScenePasses.h"
 #include "app/desktop/ShaderLibrary.h"
+#include "app/desktop/SkinnedPass.h"
 #include "app/desktop/SpriteAtlas.h"
 #include "app/desktop/TextureCache.h"
 #include "engine/core/Log.h"
@@ -22,6 +23,8 @@ namespace phdesk {
 struct SceneRenderer::Impl {
     ShaderLibrary shaders;
     MeshCache meshes;
+    SkinnedShaders skinnedShaders;
+    SkinnedMeshes skinned;
     LitShader lit;
     ShadowMap shadow;
     PoseHistory poses;
@@ -38,12 +41,14 @@ bool SceneRenderer::init() {
     if (!AddSceneShaders(impl_->shaders)) return false;
     impl_->lit = LitShader::Of(impl_->shaders.find(kLitShader));
     impl_->shadow.init(impl_->shaders.find(kShadowShader));
+    if (!impl_->skinnedShaders.init(impl_->shaders)) return false;
     return true;
 }
 
 void SceneRenderer::setAssetDirs(const std::string& modelRoot, const std::string& textureDir) {
     if (!impl_) return;
     impl_->meshes.setContentDir(modelRoot);
+    impl_->skinned.setContentDir(modelRoot);
     impl_->textures.setMaterialTextureDir(textureDir);
 }
 
@@ -92,6 +97,7 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
             d.textures,
             &d.shadow};
         DrawOpaquePass(d.lit, d.meshes, in);
+        DrawSkinnedPass(d.skinnedShaders, d.skinned, in);
         DrawTransparentPass(d.lit, d.meshes, in);
     };
 
@@ -104,10 +110,11 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
     }
     camera_ = mainLens.view;
     // The sun's shadows around the main view; the inset shares them.
-    DrawShadowPass(d.shadow, d.meshes,
-                   {list, d.poses, blend, {}, mainLens.view.position, d.textures},
+    const ViewPassInput sunInput{list, d.poses, blend, {}, mainLens.view.position, d.textures};
+    DrawShadowPass(d.shadow, d.meshes, sunInput,
                    SunShadowFrame(kSunDirection, mainLens.view.position, mainLens.view.rotation,
                                   ShadowMap::kRadius, ShadowMap::kTexels));
+    DrawSkinnedShadows(d.skinnedShaders, d.skinned, d.shadow, sunInput);
     drawView(mainLens, 0, 0, width, height);
 
     // Another enabled camera (the reaction camera the game switches on) shows in an inset.

@@ -164,6 +164,14 @@ GLuint ShaderLibrary::find(std::string_view name) const {
     return it == programs_.end() ? 0 : it->second.get();
 }
 
+const char* LitFragmentSource() {
+    return kLitFragment;
+}
+
+const char* ShadowFragmentSource() {
+    return kShadowFragment;
+}
+
 bool AddSceneShaders(ShaderLibrary& library) {
     return library.add(kLitShader, kLitVertex, kLitFragment) &&
            library.add(kShadowShader, kShadowVertex, kShadowFragment);

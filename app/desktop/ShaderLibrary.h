@@ -47,5 +47,8 @@ inline constexpr MaterialFloatUniform kLitFloats[] = {
 inline constexpr size_t kLitFloatCount = std::size(kLitFloats);
 // Adds them to the library; false when one does not build.
 bool AddSceneShaders(ShaderLibrary& library);
+// The lit and shadow programs' fragment stages, for programs that move their vertices otherwise.
+const char* LitFragmentSource();
+const char* ShadowFragmentSource();
 
 }  // namespace phdesk

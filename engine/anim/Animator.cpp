@@ -166,6 +166,11 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int /*layerIndex*/) const {
     return blending_ ? info(next_) : AnimatorStateInfo{};
 }
 
+float Animator::GetTransitionProgress(int /*layerIndex*/) const {
+    if (!blending_ || blendDuration_ <= 0) return 0;
+    return static_cast<float>(std::clamp(blendTime_ / blendDuration_, 0.0, 1.0));
+}
+
 bool Animator::IsInTransition(int /*layerIndex*/) const {
     return blending_;
 }

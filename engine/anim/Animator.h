@@ -58,6 +58,8 @@ class Animator : public Behaviour {
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const;
     AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex) const;  // empty unless blending
     bool IsInTransition(int layerIndex) const;
+    // How far the running transition has gone, 0..1 (0 when none runs).
+    float GetTransitionProgress(int layerIndex) const;
     // Jumps to a state by name, without a blend.
     void Play(std::string_view stateName);
     static int StringToHash(std::string_view name) { return AnimatorStringToHash(name); }

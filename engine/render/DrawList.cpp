@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -148,7 +149,19 @@ DrawList ExtractDrawList(World& world) {
         }
         Surface(*r, item);
         item.objectPose = PoseOf(r->gameObject());
-        item.blendShapeWeights = r->blendShapeWeightsNow();
+        SkinnedMeshRenderer* shapes = r->blendShapesFrom.get() ? r->blendShapesFrom.get() : r;
+        item.blendShapeWeights = shapes->blendShapeWeightsNow();
+        if (const Animator* animator = r->GetComponent<Animator>();
+            animator && !item.model.empty()) {
+            auto play = [](const AnimatorStateInfo& info) {
+                return DrawItem::ClipPlay{info.name, info.normalizedTime, info.loop};
+            };
+            item.clip = play(animator->GetCurrentAnimatorStateInfo(0));
+            if (animator->IsInTransition(0)) {
+                item.nextClip = play(animator->GetNextAnimatorStateInfo(0));
+                item.clipBlend = animator->GetTransitionProgress(0);
+            }
+        }
         item.flags = kDrawSkinned | SurfaceFlags(item);
         list.items.push_back(std::move(item));
     }

@@ -60,6 +60,16 @@ struct DrawItem {
     DrawPose objectPose;  // the object's world pose when the list was extracted
     MeshPlacement placement;
     std::vector<float> blendShapeWeights;  // 0..100 each, by shape index (skinned only)
+    // A skinned model's clips: the state of the animator on its object (its name is the clip's,
+    // its normalised time how far through), and while the animator is in a transition the state
+    // it blends to and how far the blend has gone (0..1). No animator: `clip.state` is empty.
+    struct ClipPlay {
+        std::string state;
+        float normalizedTime = 0;
+        bool loop = false;
+    };
+    ClipPlay clip, nextClip;
+    float clipBlend = 0;
     uint32_t flags = 0;
 
     bool has(DrawFlag f) const { return (flags & f) != 0; }

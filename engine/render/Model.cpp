@@ -36,6 +36,8 @@ Matrix Identity() {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
+const Matrix kIdentity = Identity();
+
 Matrix Multiply(const Matrix& a, const Matrix& b) {
     Matrix m{};
     for (int c = 0; c < 4; ++c)
@@ -131,6 +133,34 @@ class Reader {
             }
         for (float f : out)
             if (!std::isfinite(f)) return fail(index, "holds a value that is not finite");
+        return true;
+    }
+
+    // Unsigned integers (bytes or shorts, not normalised), `components` a row, each below `limit`.
+    bool unsignedShorts(int index, int components, size_t limit, std::vector<uint16_t>& out) {
+        const tinygltf::Accessor* a = accessor(index);
+        if (!a) return false;
+        if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a->type)) != components)
+            return fail(index, "expected " + std::to_string(components) + " components a row");
+        const int t = a->componentType;
+        if (t != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+            t != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+            return fail(index, "expected unsigned bytes or shorts");
+        const uint8_t* data = nullptr;
+        size_t stride = 0;
+        if (!locate(index, *a, components, data, stride)) return false;
+        const size_t size = t == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ? 1 : 2;
+        out.resize(a->count * static_cast<size_t>(components));
+        for (size_t i = 0; i < a->count; ++i)
+            for (size_t c = 0; c < static_cast<size_t>(components); ++c) {
+                const uint8_t* p = data + i * stride + c * size;
+                uint16_t v = *p;
+                if (size == 2) std::memcpy(&v, p, 2);
+                if (v >= limit)
+                    return fail(index, "value " + std::to_string(v) + " is past the " +
+                                           std::to_string(limit) + " joints");
+                out[i * static_cast<size_t>(components) + c] = v;
+            }
         return true;
     }
 
@@ -284,9 +314,11 @@ bool ReadSurface(const tinygltf::Model& gltf, int materialIndex, const fs::path&
     return true;
 }
 
+// Which skin the primitive follows: -1 for none (its node transform applies), else the joint
+// count of the model's skin (the vertices stay in bind space).
 bool ReadPrimitive(const tinygltf::Model& gltf, const tinygltf::Primitive& primitive,
                    const Matrix& transform, const fs::path& folder, const std::string& where,
-                   Model& out, Reader& reader) {
+                   Model& out, Reader& reader, int skinJoints = -1) {
     if (primitive.mode != TINYGLTF_MODE_TRIANGLES) return true;  // points and lines: not drawn
     auto attribute = [&](const char* name) {
         auto it = primitive.attributes.find(name);
@@ -325,14 +357,64 @@ bool ReadPrimitive(const tinygltf::Model& gltf, const tinygltf::Primitive& primi
 
     ModelPart part;
     if (!ReadSurface(gltf, primitive.material, folder, part, reader)) return false;
+    const bool skinned = skinJoints >= 0;
+    if (skinned) {
+        const int jointsAccessor = attribute("JOINTS_0");
+        const int weightsAccessor = attribute("WEIGHTS_0");
+        if (jointsAccessor < 0 || weightsAccessor < 0)
+            return reader.fail(where + ".attributes",
+                               "a skinned mesh needs JOINTS_0 and WEIGHTS_0");
+        std::vector<uint16_t> joints;
+        std::vector<float> weights;
+        if (!reader.unsignedShorts(jointsAccessor, 4, static_cast<size_t>(skinJoints), joints) ||
+            !optional("WEIGHTS_0", 4, weights))
+            return false;
+        if (joints.size() != count * 4)
+            return reader.fail(where + ".attributes.JOINTS_0",
+                               "has " + std::to_string(joints.size() / 4) + " elements for " +
+                                   std::to_string(count) + " positions");
+        part.joints.resize(count);
+        part.weights.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            float total = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                part.joints[i][k] = joints[i * 4 + k];
+                part.weights[i][k] = std::max(weights[i * 4 + k], 0.0f);
+                total += part.weights[i][k];
+            }
+            if (total <= 1e-6f)
+                return reader.fail(where + ".attributes.WEIGHTS_0",
+                                   "vertex " + std::to_string(i) + " has no weight");
+            for (float& w : part.weights[i]) w /= total;
+        }
+    }
+    for (size_t t = 0; t < primitive.targets.size(); ++t) {
+        const std::string targetWhere = where + ".targets[" + std::to_string(t) + "]";
+        auto it = primitive.targets[t].find("POSITION");
+        std::vector<Vec3>& deltas = part.morphs.emplace_back(count);
+        if (it == primitive.targets[t].end()) continue;  // moves nothing
+        std::vector<float> values;
+        if (!reader.floats(it->second, 3, values)) return false;
+        if (values.size() != count * 3)
+            return reader.fail(targetWhere + ".POSITION",
+                               "has " + std::to_string(values.size() / 3) + " elements for " +
+                                   std::to_string(count) + " positions");
+        for (size_t i = 0; i < count; ++i) {
+            const Vec3 d{values[i * 3], values[i * 3 + 1], values[i * 3 + 2]};
+            // An offset turns and scales with the node, without its translation.
+            deltas[i] = skinned ? d : TransformPoint(transform, d) - TransformPoint(transform, {});
+        }
+    }
+    const Matrix& place = skinned ? kIdentity : transform;
     part.vertices.resize(count);
     for (size_t i = 0; i < count; ++i) {
         ModelVertex& v = part.vertices[i];
-        v.position = TransformPoint(transform,
-                                    {positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]});
-        v.normal = normals.empty() ? Vec3{0, 1, 0}
-                                   : TransformNormal(transform, {normals[i * 3], normals[i * 3 + 1],
-                                                                 normals[i * 3 + 2]});
+        v.position =
+            TransformPoint(place, {positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]});
+        v.normal =
+            normals.empty()
+                ? Vec3{0, 1, 0}
+                : TransformNormal(place, {normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]});
         if (!uvs.empty()) {
             v.u = uvs[i * 2];
             v.v = uvs[i * 2 + 1];
@@ -354,7 +436,179 @@ bool ReadPrimitive(const tinygltf::Model& gltf, const tinygltf::Primitive& primi
     return true;
 }
 
+// The nodes' names, rest transforms and parents; a node listed as the child of two, or a loop
+// of parents, is refused.
+bool ReadNodes(const tinygltf::Model& gltf, Model& out, Reader& reader) {
+    out.nodes.resize(gltf.nodes.size());
+    for (size_t i = 0; i < gltf.nodes.size(); ++i) {
+        const tinygltf::Node& n = gltf.nodes[i];
+        ModelNode& node = out.nodes[i];
+        node.name = n.name;
+        if (n.translation.size() == 3)
+            node.translation = {static_cast<float>(n.translation[0]),
+                                static_cast<float>(n.translation[1]),
+                                static_cast<float>(n.translation[2])};
+        if (n.rotation.size() == 4)
+            node.rotation =
+                Quat{static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
+                     static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])}
+                    .normalized();
+        if (n.scale.size() == 3)
+            node.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+                          static_cast<float>(n.scale[2])};
+    }
+    for (size_t i = 0; i < gltf.nodes.size(); ++i)
+        for (size_t c = 0; c < gltf.nodes[i].children.size(); ++c) {
+            const int child = gltf.nodes[i].children[c];
+            const std::string where =
+                "nodes[" + std::to_string(i) + "].children[" + std::to_string(c) + "]";
+            if (child < 0 || static_cast<size_t>(child) >= out.nodes.size())
+                return reader.fail(where, "no node " + std::to_string(child));
+            if (out.nodes[static_cast<size_t>(child)].parent >= 0)
+                return reader.fail(where, "node " + std::to_string(child) + " has two parents");
+            out.nodes[static_cast<size_t>(child)].parent = static_cast<int>(i);
+        }
+    for (size_t i = 0; i < out.nodes.size(); ++i) {
+        int at = out.nodes[i].parent;
+        for (size_t steps = 0; at >= 0; ++steps, at = out.nodes[static_cast<size_t>(at)].parent)
+            if (steps > out.nodes.size() || static_cast<size_t>(at) == i)
+                return reader.fail("nodes[" + std::to_string(i) + "]", "is its own ancestor");
+    }
+    return true;
+}
+
+// A node the skin or a clip moves takes its pose from translation, rotation and scale.
+bool MovableNode(const tinygltf::Model& gltf, int node, const std::string& where, Reader& reader) {
+    if (node < 0 || static_cast<size_t>(node) >= gltf.nodes.size())
+        return reader.fail(where, "no node " + std::to_string(node));
+    if (gltf.nodes[static_cast<size_t>(node)].matrix.size() == 16)
+        return reader.fail(where, "node " + std::to_string(node) +
+                                      " is given by a matrix; a moving node needs translation, "
+                                      "rotation and scale");
+    return true;
+}
+
+bool ReadSkin(const tinygltf::Model& gltf, int index, Model& out, Reader& reader) {
+    const std::string where = "skins[" + std::to_string(index) + "]";
+    const tinygltf::Skin& skin = gltf.skins[static_cast<size_t>(index)];
+    if (skin.joints.empty()) return reader.fail(where + ".joints", "lists no joints");
+    if (skin.joints.size() > 65535) return reader.fail(where + ".joints", "too many joints");
+    for (size_t j = 0; j < skin.joints.size(); ++j)
+        if (!MovableNode(gltf, skin.joints[j], where + ".joints[" + std::to_string(j) + "]",
+                         reader))
+            return false;
+    out.skin.joints = skin.joints;
+    out.skin.inverseBind.assign(skin.joints.size(),
+                                Matrix4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    if (skin.inverseBindMatrices < 0) return true;  // every joint bound where it stands at rest
+    std::vector<float> values;
+    if (!reader.floats(skin.inverseBindMatrices, 16, values)) return false;
+    if (values.size() != skin.joints.size() * 16)
+        return reader.fail(where + ".inverseBindMatrices",
+                           "holds " + std::to_string(values.size() / 16) + " matrices for " +
+                               std::to_string(skin.joints.size()) + " joints");
+    for (size_t j = 0; j < skin.joints.size(); ++j)
+        std::copy(values.begin() + static_cast<std::ptrdiff_t>(j * 16),
+                  values.begin() + static_cast<std::ptrdiff_t>(j * 16 + 16),
+                  out.skin.inverseBind[j].begin());
+    return true;
+}
+
+// The names of a mesh's morph targets, from its extras ("targetNames": [..]); a name a target
+// lacks is its index.
+bool ReadTargetNames(const tinygltf::Mesh& mesh, size_t targets, const std::string& where,
+                     Model& out, Reader& reader) {
+    std::vector<std::string> names;
+    if (mesh.extras.IsObject() && mesh.extras.Has("targetNames")) {
+        const tinygltf::Value& list = mesh.extras.Get("targetNames");
+        if (!list.IsArray())
+            return reader.fail(where + ".extras.targetNames", "expected a list of names");
+        for (size_t i = 0; i < list.ArrayLen(); ++i) {
+            const tinygltf::Value& name = list.Get(static_cast<int>(i));
+            if (!name.IsString())
+                return reader.fail(where + ".extras.targetNames[" + std::to_string(i) + "]",
+                                   "expected a name");
+            names.push_back(name.Get<std::string>());
+        }
+        if (names.size() != targets)
+            return reader.fail(where + ".extras.targetNames",
+                               "names " + std::to_string(names.size()) + " targets for " +
+                                   std::to_string(targets));
+    }
+    for (size_t i = names.size(); i < targets; ++i) names.push_back(std::to_string(i));
+    if (out.morphNames.empty()) out.morphNames = std::move(names);
+    return true;
+}
+
+bool ReadClips(const tinygltf::Model& gltf, Model& out, Reader& reader) {
+    for (size_t a = 0; a < gltf.animations.size(); ++a) {
+        const tinygltf::Animation& animation = gltf.animations[a];
+        const std::string where = "animations[" + std::to_string(a) + "]";
+        ModelClip& clip = out.clips.emplace_back();
+        clip.name = animation.name.empty() ? std::to_string(a) : animation.name;
+        for (size_t c = 0; c < animation.channels.size(); ++c) {
+            const tinygltf::AnimationChannel& channel = animation.channels[c];
+            const std::string at = where + ".channels[" + std::to_string(c) + "]";
+            ModelChannel out_channel;
+            int components = 3;
+            if (channel.target_path == "translation") {
+                out_channel.path = ModelChannelPath::Translation;
+            } else if (channel.target_path == "rotation") {
+                out_channel.path = ModelChannelPath::Rotation;
+                components = 4;
+            } else if (channel.target_path == "scale") {
+                out_channel.path = ModelChannelPath::Scale;
+            } else {
+                continue;  // morph weights and extension paths are not played
+            }
+            if (!MovableNode(gltf, channel.target_node, at + ".target.node", reader)) return false;
+            out_channel.node = channel.target_node;
+            if (channel.sampler < 0 ||
+                static_cast<size_t>(channel.sampler) >= animation.samplers.size())
+                return reader.fail(at + ".sampler",
+                                   "no sampler " + std::to_string(channel.sampler));
+            const tinygltf::AnimationSampler& sampler =
+                animation.samplers[static_cast<size_t>(channel.sampler)];
+            const std::string samplerAt =
+                where + ".samplers[" + std::to_string(channel.sampler) + "]";
+            if (sampler.interpolation == "STEP") {
+                out_channel.step = true;
+            } else if (sampler.interpolation != "LINEAR") {
+                return reader.fail(
+                    samplerAt + ".interpolation",
+                    "'" + sampler.interpolation + "' is not played (LINEAR or STEP)");
+            }
+            if (!reader.floats(sampler.input, 1, out_channel.times) ||
+                !reader.floats(sampler.output, components, out_channel.values))
+                return false;
+            for (size_t k = 0; k < out_channel.times.size(); ++k)
+                if (out_channel.times[k] < 0 ||
+                    (k > 0 && out_channel.times[k] < out_channel.times[k - 1]))
+                    return reader.fail(samplerAt + ".input",
+                                       "key " + std::to_string(k) +
+                                           ": times must start at 0 or later and never fall");
+            if (out_channel.values.size() !=
+                out_channel.times.size() * static_cast<size_t>(components))
+                return reader.fail(samplerAt + ".output",
+                                   "holds " +
+                                       std::to_string(out_channel.values.size() /
+                                                      static_cast<size_t>(components)) +
+                                       " keys for " + std::to_string(out_channel.times.size()) +
+                                       " times");
+            clip.duration = std::max(clip.duration, out_channel.times.back());
+            clip.channels.push_back(std::move(out_channel));
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+const ModelClip* Model::clip(std::string_view name) const {
+    for (const ModelClip& c : clips)
+        if (c.name == name) return &c;
+    return nullptr;
+}
 
 bool LoadModel(const std::string& path, Model& out, std::string& error) {
     out = Model{};
@@ -387,6 +641,7 @@ bool LoadModel(const std::string& path, Model& out, std::string& error) {
     }
 
     Reader reader(gltf, error);
+    int skinIndex = -1;  // the one skin the model's skinned meshes share
     std::function<bool(int, const Matrix&, int)> visit = [&](int node, const Matrix& parent,
                                                              int depth) {
         const std::string where = "nodes[" + std::to_string(node) + "]";
@@ -400,27 +655,50 @@ bool LoadModel(const std::string& path, Model& out, std::string& error) {
             if (static_cast<size_t>(n.mesh) >= gltf.meshes.size())
                 return reader.fail(where + ".mesh", "no mesh " + std::to_string(n.mesh));
             const tinygltf::Mesh& mesh = gltf.meshes[static_cast<size_t>(n.mesh)];
-            for (size_t p = 0; p < mesh.primitives.size(); ++p)
-                if (!ReadPrimitive(gltf, mesh.primitives[p], m, folder,
-                                   "meshes[" + std::to_string(n.mesh) + "].primitives[" +
-                                       std::to_string(p) + "]",
-                                   out, reader))
+            const std::string meshWhere = "meshes[" + std::to_string(n.mesh) + "]";
+            int skinJoints = -1;
+            if (n.skin >= 0) {
+                if (static_cast<size_t>(n.skin) >= gltf.skins.size())
+                    return reader.fail(where + ".skin", "no skin " + std::to_string(n.skin));
+                if (skinIndex < 0) {
+                    if (!ReadSkin(gltf, n.skin, out, reader)) return false;
+                    skinIndex = n.skin;
+                } else if (skinIndex != n.skin) {
+                    return reader.fail(where + ".skin", "a model has one skin; skins[" +
+                                                            std::to_string(skinIndex) +
+                                                            "] came first");
+                }
+                skinJoints = static_cast<int>(out.skin.joints.size());
+            }
+            size_t targets = 0;
+            for (size_t p = 0; p < mesh.primitives.size(); ++p) {
+                const std::string primitiveWhere =
+                    meshWhere + ".primitives[" + std::to_string(p) + "]";
+                if (p > 0 && mesh.primitives[p].targets.size() != targets)
+                    return reader.fail(primitiveWhere + ".targets",
+                                       "every primitive of a mesh needs the same targets");
+                targets = mesh.primitives[p].targets.size();
+                if (!ReadPrimitive(gltf, mesh.primitives[p], m, folder, primitiveWhere, out, reader,
+                                   skinJoints))
                     return false;
+            }
+            if (targets > 0 && !ReadTargetNames(mesh, targets, meshWhere, out, reader))
+                return false;
         }
         for (int child : n.children)
             if (!visit(child, m, depth + 1)) return false;
         return true;
     };
 
-    bool ok = true;
-    if (!gltf.scenes.empty()) {
+    bool ok = ReadNodes(gltf, out, reader);
+    if (ok && !gltf.scenes.empty()) {
         const size_t scene =
             gltf.defaultScene >= 0 && static_cast<size_t>(gltf.defaultScene) < gltf.scenes.size()
                 ? static_cast<size_t>(gltf.defaultScene)
                 : 0;
         for (int node : gltf.scenes[scene].nodes)
             if (!(ok = visit(node, Identity(), 0))) break;
-    } else {
+    } else if (ok) {
         // No scene: every mesh as it stands.
         for (size_t m = 0; ok && m < gltf.meshes.size(); ++m)
             for (size_t p = 0; ok && p < gltf.meshes[m].primitives.size(); ++p)
@@ -429,6 +707,7 @@ bool LoadModel(const std::string& path, Model& out, std::string& error) {
                     "meshes[" + std::to_string(m) + "].primitives[" + std::to_string(p) + "]", out,
                     reader);
     }
+    if (ok) ok = ReadClips(gltf, out, reader);
     if (!ok) {
         error = path + ": " + error;
         out = Model{};

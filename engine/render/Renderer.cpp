@@ -27,7 +27,8 @@ PH_DEFINE_COMPONENT(MeshRenderer) {
 PH_DEFINE_COMPONENT(SkinnedMeshRenderer) {
     c.field("blendShapeNames", &SkinnedMeshRenderer::blendShapeNames)
         .field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights)
-        .field("mesh", &SkinnedMeshRenderer::mesh);
+        .field("mesh", &SkinnedMeshRenderer::mesh)
+        .field("blendShapesFrom", &SkinnedMeshRenderer::blendShapesFrom);
 }
 
 const std::vector<std::string>& PrimitiveMeshNames() {

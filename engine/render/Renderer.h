@@ -66,6 +66,9 @@ class SkinnedMeshRenderer : public Renderer {
     // The mesh it deforms: a primitive's name ("Sphere") or a model's; empty draws nothing (a
     // face that only drives lip sync and expressions).
     std::string mesh;
+    // Another skinned mesh renderer whose blend-shape weights this one's model shows, by index
+    // (a face that the lip sync drives on an object of its own); empty: its own weights.
+    Ref<SkinnedMeshRenderer> blendShapesFrom;
 
     int blendShapeCount() const { return static_cast<int>(blendShapeNames.size()); }
     // -1 when the mesh has no shape of that name.

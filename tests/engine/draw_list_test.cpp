@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Content.h"
 #include "engine/physics/Collider.h"
@@ -201,6 +202,47 @@ TEST(DrawListSkin, FollowsWeightsSetInCode) {
     const DrawList list = ExtractDrawList(w);
     ASSERT_EQ(list.items.size(), 1u);
     EXPECT_EQ(list.items[0].blendShapeWeights, (std::vector<float>{0, 80}));
+}
+
+// A skinned model shows its animator's state (and the one it blends to) and the weights of the
+// face it names.
+TEST(DrawListSkin, CarriesTheAnimatorsClipsAndTheFacesWeights) {
+    World w;
+    ASSERT_TRUE(AnimationLibrary::of(w)
+                    .addController("Walker", R"({
+      "parameters": [{"name": "State", "type": "int"}],
+      "states": [{"name": "Idle", "length": 2, "loop": true}, {"name": "Sit", "length": 1}],
+      "transitions": [{"from": "Any State", "to": "Sit", "duration": 0.4,
+                       "conditions": [{"parameter": "State", "mode": "equals", "value": 5}]}]})")
+                    .empty());
+    Load(w, R"({"name": "Mom", "children": [
+                 {"name": "Body", "components": [{"type": "SkinnedMeshRenderer",
+                   "mesh": "models/Mom.gltf", "blendShapesFrom": {"ref": "../Face"}}]},
+                 {"name": "Face", "components": [{"type": "SkinnedMeshRenderer",
+                   "blendShapeNames": ["Open", "Happy"]}]}]})");
+    GameObject* body = w.Find("Body");
+    ASSERT_NE(body, nullptr);
+    auto* animator = body->AddComponent<Animator>();
+    animator->setRuntimeAnimatorController("Walker");
+    w.Find("Face")->GetComponent<SkinnedMeshRenderer>()->SetBlendShapeWeight(1, 60);
+    animator->advance(0.5f);
+    DrawList list = ExtractDrawList(w);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].model, "models/Mom.gltf");
+    EXPECT_EQ(list.items[0].blendShapeWeights, (std::vector<float>{0, 60}));
+    EXPECT_EQ(list.items[0].clip.state, "Idle");
+    EXPECT_FLOAT_EQ(list.items[0].clip.normalizedTime, 0.25f);
+    EXPECT_TRUE(list.items[0].clip.loop);
+    EXPECT_TRUE(list.items[0].nextClip.state.empty());
+
+    animator->SetInteger("State", 5);
+    animator->advance(0.1f);  // the transition starts
+    animator->advance(0.1f);
+    list = ExtractDrawList(w);
+    ASSERT_EQ(list.items[0].nextClip.state, "Sit");
+    EXPECT_FALSE(list.items[0].nextClip.loop);
+    EXPECT_GT(list.items[0].clipBlend, 0);
+    EXPECT_LT(list.items[0].clipBlend, 1);
 }
 
 // ---------------------------------------------------------------- views

@@ -186,6 +186,7 @@ TEST(ShippedModels, EachReadsAndFillsTheUnitBoxItsObjectScales) {
         ph::Model model;
         std::string error;
         ASSERT_TRUE(ph::LoadModel(entry.path().string(), model, error)) << error;
+        if (model.skinned()) continue;  // people stand at their own size (skinned_model_test)
         const std::string name = entry.path().filename().string();
         // It fills the box on every axis, so it covers the collider the box covered; a handle
         // or a knob may stand out by a few percent.
