@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Episode1, ShippedObjectives,
                                            LevelCase{9, false}, LevelCase{10, false},
 
                                            LevelCase{11, false}, LevelCase{12, false},
-                                           LevelCase{13, false}, LevelCase{14, false}),
+                                           LevelCase{13, false}, LevelCase{14, false},
+                                           LevelCase{15, false}, LevelCase{16, false}),
                          [](const ::testing::TestParamInfo<LevelCase>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
