@@ -59,9 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{4, false}, LevelCase{5, false}, LevelCase{6, false},
                       LevelCase{7, false}, LevelCase{8, false}, LevelCase{9, false},
                       LevelCase{10, false}, LevelCase{11, false}, LevelCase{12, false},
-                      LevelCase{17, false}, LevelCase{18, false}, LevelCase{19, false},
-                      LevelCase{20, false}, LevelCase{21, false}, LevelCase{22, false},
-                      LevelCase{23, false}, LevelCase{24, false}, LevelCase{25, false}),
+                      LevelCase{13, false}, LevelCase{14, false}, LevelCase{15, false},
+                      LevelCase{16, false}, LevelCase{17, false}, LevelCase{18, false},
+                      LevelCase{19, false}, LevelCase{20, false}, LevelCase{21, false},
+                      LevelCase{22, false}, LevelCase{23, false}, LevelCase{24, false},
+                      LevelCase{25, false}),
     [](const ::testing::TestParamInfo<LevelCase>& param) {
         return "Level" + std::to_string(param.param.level);
     });

@@ -242,6 +242,28 @@ SPRITES = [
                    box(0.12, 0.42, 0.88, 0.6),
                    polygon([(0.5 + 0.38 * math.cos(a * math.pi / 12),
                              0.6 + 0.14 * math.sin(a * math.pi / 12)) for a in range(13)]))),
+    # A hoverboard seen from the side: the deck with a dip in the middle over its two wheels.
+    ("hoverboard", union(minus(rounded(0.06, 0.4, 0.94, 0.58, 0.08), disc(0.5, 0.36, 0.1)),
+                         disc(0.24, 0.66, 0.13), disc(0.76, 0.66, 0.13))),
+    # A paint brush lying across (handle, ferrule, bristles) and a paint pot with a drip.
+    ("brush", union(segment(0.1, 0.9, 0.5, 0.5, 0.05), segment(0.5, 0.5, 0.6, 0.4, 0.08),
+                    polygon([(0.56, 0.32), (0.68, 0.44), (0.92, 0.2), (0.8, 0.08)]))),
+    ("paint", union(minus(polygon([(0.2, 0.3), (0.8, 0.3), (0.74, 0.88), (0.26, 0.88)]),
+                          box(0.3, 0.38, 0.7, 0.44)),
+                    minus(ring(0.5, 0.3, 0.24, 0.3), box(0.0, 0.3, 1.0, 1.0)),
+                    rounded(0.56, 0.44, 0.64, 0.62, 0.04))),
+    # A firework rocket going up (cone, tube, fins, the stick) and a lighter with its flame.
+    ("rocket", union(polygon([(0.5, 0.06), (0.62, 0.24), (0.38, 0.24)]), box(0.4, 0.24, 0.6, 0.62),
+                     polygon([(0.4, 0.5), (0.4, 0.66), (0.28, 0.7)]),
+                     polygon([(0.6, 0.5), (0.6, 0.66), (0.72, 0.7)]), box(0.48, 0.62, 0.52, 0.94))),
+    ("lighter", union(rounded(0.32, 0.42, 0.68, 0.92, 0.06), box(0.36, 0.32, 0.56, 0.42),
+                      polygon([(0.46, 0.06), (0.58, 0.22), (0.46, 0.3), (0.38, 0.2)]))),
+    # A diamond kite with its cross spars cut out and a tail of bows.
+    ("kite", union(minus(polygon([(0.42, 0.04), (0.74, 0.3), (0.42, 0.7), (0.14, 0.3)]),
+                         union(segment(0.42, 0.1, 0.42, 0.64, 0.015),
+                               segment(0.2, 0.3, 0.68, 0.3, 0.015))),
+                   segment(0.42, 0.7, 0.6, 0.94, 0.015), disc(0.49, 0.8, 0.035),
+                   disc(0.56, 0.89, 0.035))),
 ]
 
 
