@@ -102,7 +102,7 @@ class DesktopGame {
     void setPaused(bool paused);
     bool automated() const {
         return !o_.scenarioPath.empty() || !o_.screenshotPath.empty() || !shots_.empty() ||
-               o_.frames > 0;
+               o_.frames > 0 || o_.drawFrom > 0;
     }
     // Every screenshot asked for (--screenshot, --shot) is saved; false when none was asked.
     bool shotsDone() const {
@@ -141,7 +141,8 @@ class DesktopGame {
     int exitCode_ = kOk;
     double simSeconds_ = 0;  // s of game time simulated (frames x frame time)
     long framesShown_ = 0;
-    double frameSecondsTotal_ = 0;  // s of wall time spent in displayed frames
+    double frameSecondsTotal_ = 0;      // s of wall time spent in displayed frames
+    std::vector<double> frameSeconds_;  // each displayed frame's, for --report
     Clock::time_point frameStart_;
 };
 
@@ -332,6 +333,11 @@ void DesktopGame::simulate() {
 }
 
 void DesktopGame::present(float blend) {
+    // Before --draw-from's game time the frames run undrawn (and are not counted).
+    if (simSeconds_ < o_.drawFrom - 1e-9) {
+        frameStart_ = Clock::now();
+        return;
+    }
     window_.beginUi();
     int drawW = 0, drawH = 0;
     window_.drawableSize(drawW, drawH);
@@ -364,7 +370,9 @@ void DesktopGame::present(float blend) {
 void DesktopGame::afterPresent() {
     ++framesShown_;
     Clock::time_point now = Clock::now();
-    frameSecondsTotal_ += std::chrono::duration<double>(now - frameStart_).count();
+    const double seconds = std::chrono::duration<double>(now - frameStart_).count();
+    frameSecondsTotal_ += seconds;
+    if (o_.report) frameSeconds_.push_back(seconds);
     if (frameCap_ > 0) {
         auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(1.0 / frameCap_));
@@ -473,9 +481,11 @@ int DesktopGame::run() {
 
     if (o_.report && framesShown_ > 0) {
         double average = frameSecondsTotal_ / static_cast<double>(framesShown_);
+        const FrameTimes times = SummarizeFrameTimes(frameSeconds_);
         out_ << "prankhouse: " << framesShown_ << " frames at " << window_.width() << "x"
              << window_.height() << ", average frame time " << average * 1000.0 << " ms ("
-             << 1.0 / average << " frames/s) on " << window_.glRenderer() << "\n";
+             << 1.0 / average << " frames/s) on " << window_.glRenderer() << "; median "
+             << times.median * 1000.0 << " ms, 95th percentile " << times.p95 * 1000.0 << " ms\n";
     }
     return exitCode_;
 }

@@ -22,6 +22,9 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
     app.add_option("--frames", o.frames, "run this many displayed frames, then exit")
         ->check(CLI::Range(1L, 100000000L));
     app.add_flag("--report", o.report, "print the average frame time at the end");
+    app.add_option("--draw-from", o.drawFrom,
+                   "simulate this many seconds of game time undrawn before the first drawn frame")
+        ->check(CLI::Range(0.0, 1e6));
     app.add_option("--width", o.width, "window width in pixels")
         ->capture_default_str()
         ->check(CLI::Range(64, 16384));

@@ -15,6 +15,7 @@ struct DesktopOptions : phapp::StartOptions {
     double screenshotAfter = 0;  // ...after this many s of game time, then exit
     long frames = 0;             // run this many displayed frames, then exit (0: no limit)
     bool report = false;         // print the average frame time at the end
+    double drawFrom = 0;         // s of game time simulated before the first frame is drawn
     int width = 1280;            // px, window size
     int height = 720;            // px
     bool fullscreen = false;

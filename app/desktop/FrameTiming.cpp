@@ -20,6 +20,20 @@ int FixedStepClock::advance(double elapsed) {
     return steps;
 }
 
+FrameTimes SummarizeFrameTimes(std::vector<double> seconds) {
+    FrameTimes t;
+    if (seconds.empty()) return t;
+    std::sort(seconds.begin(), seconds.end());
+    const size_t n = seconds.size();
+    double sum = 0;
+    for (double s : seconds) sum += s;
+    t.average = sum / static_cast<double>(n);
+    t.median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+    const size_t rank = (n * 95 + 99) / 100;  // ceil(0.95 n), at least 1
+    t.p95 = seconds[std::max<size_t>(rank, 1) - 1];
+    return t;
+}
+
 Pose Blend(const Pose& a, const Pose& b, float t) {
     return {ph::Lerp(a.position, b.position, t), ph::Slerp(a.rotation, b.rotation, t),
             ph::Lerp(a.scale, b.scale, t)};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -35,6 +36,13 @@ class FixedStepClock {
     double tick_;
     double accumulator_ = 0;
 };
+
+// What a run's drawn frames cost (s of wall time each): the mean, the median, and the 95th
+// percentile (the time 95 frames in 100 stay within; the nearest rank). All 0 for no frames.
+struct FrameTimes {
+    double average = 0, median = 0, p95 = 0;
+};
+FrameTimes SummarizeFrameTimes(std::vector<double> seconds);
 
 struct Pose {
     ph::Vec3 position;

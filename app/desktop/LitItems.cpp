@@ -44,6 +44,13 @@ LitShader LitShader::Of(GLuint program) {
     return s;
 }
 
+const LitShader& LitShader::variantFor(const ph::DrawItem& item) const {
+    size_t v = 0;
+    if (!item.texture.empty() || !item.model.empty()) v |= kLitTextured;
+    if (item.floatOr("_Glossiness", 0) > 0) v |= kLitGlossy;
+    return variants[v] ? *variants[v] : *this;
+}
+
 ph::DrawPose BlendedPose(const ViewPassInput& in, const ph::DrawItem& item) {
     const ph::DrawPose& now = item.objectPose;
     const Pose object =

@@ -74,6 +74,7 @@ const std::vector<GpuModelPart>* MeshCache::model(std::string_view name) {
         std::string error;
         const std::string file = (std::filesystem::path(contentDir_) / name).string();
         if (ph::LoadModel(file, model, error)) {
+            modelBoxes_[std::string(name)] = {model.boundsMin, model.boundsMax};
             for (ph::ModelPart& p : model.parts) {
                 GpuModelPart& part = parts.emplace_back();
                 Upload(part.mesh, p.vertices, p.indices, true);
@@ -87,6 +88,12 @@ const std::vector<GpuModelPart>* MeshCache::model(std::string_view name) {
         it = models_.emplace(std::string(name), std::move(parts)).first;
     }
     return it->second.empty() ? nullptr : &it->second;
+}
+
+const LocalBox* MeshCache::modelBox(std::string_view name) {
+    if (!model(name)) return nullptr;
+    auto it = modelBoxes_.find(name);
+    return it == modelBoxes_.end() ? nullptr : &it->second;
 }
 
 }  // namespace phdesk

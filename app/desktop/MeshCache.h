@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/desktop/DrawCulling.h"
 #include "app/desktop/GlHandles.h"
 #include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
@@ -39,11 +40,15 @@ class MeshCache {
     // be read, reported once in the log with the file and what is wrong (the item then draws
     // its primitive).
     const std::vector<GpuModelPart>* model(std::string_view name);
+    // The box around every vertex of that model (read as model() reads it); nullptr when it
+    // cannot be read.
+    const LocalBox* modelBox(std::string_view name);
 
   private:
     std::array<GpuMesh, 5> primitives_;
     std::string contentDir_;
     std::map<std::string, std::vector<GpuModelPart>, std::less<>> models_;  // empty: unreadable
+    std::map<std::string, LocalBox, std::less<>> modelBoxes_;               // the readable ones
 };
 
 }  // namespace phdesk

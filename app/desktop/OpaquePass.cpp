@@ -1,14 +1,27 @@
-// The opaque pass: every item whose colour is fully opaque, in the list's order, writing depth.
+// The opaque pass: every item whose colour is fully opaque and that the view sees, the nearest
+// first, writing depth. Blending is off (an opaque surface covers what is behind it) except for
+// a material that cuts out by alpha, whose kept pixels may still be partly see-through.
 #include "app/desktop/ScenePasses.h"
+#include "app/desktop/VisibleItems.h"
 
 namespace phdesk {
 
 void DrawOpaquePass(const LitShader& shader, MeshCache& meshes, const ViewPassInput& in) {
-    BeginLit(shader, in);
-    for (const ph::DrawItem& item : in.list.items) {
-        if (item.has(ph::kDrawTransparent)) continue;
-        DrawLitItem(shader, meshes, in, item, BlendedPose(in, item));
+    std::vector<PlacedItem> items =
+        VisibleItems(meshes, in, Frustum::Of(in.viewProjection),
+                     [](const ph::DrawItem& item) { return !item.has(ph::kDrawTransparent); });
+    SortNearestFirst(items, in.eye);
+    glDisable(GL_BLEND);
+    const LitShader* bound = nullptr;
+    for (const PlacedItem& p : items) {
+        const LitShader& variant = shader.variantFor(*p.item);
+        if (&variant != bound) BeginLit(*(bound = &variant), in);
+        const bool cutOut = p.item->floatOr("_Cutoff", 0) > 0;
+        if (cutOut) glEnable(GL_BLEND);
+        DrawLitItem(variant, meshes, in, *p.item, p.pose);
+        if (cutOut) glDisable(GL_BLEND);
     }
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
 }

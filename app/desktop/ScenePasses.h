@@ -36,6 +36,12 @@ struct LitShader {
     std::array<GLint, kLitFloatCount> floats{};  // by kLitFloats' order
     // Looks the uniforms up in `program`.
     static LitShader Of(GLuint program);
+    // The same program built without what an item does not use, by kLit bits (ShaderLibrary.h);
+    // a missing one stands in by this one.
+    std::array<const LitShader*, kLitVariantCount> variants{};
+    // The cheapest variant that draws the item as this program does: textured when it names a
+    // texture or a model (whose parts may have theirs), glossy when its material is.
+    const LitShader& variantFor(const ph::DrawItem& item) const;
 };
 
 // The sun's shadow map: the depth of what faces the sun around the main view, in a texture the
@@ -49,6 +55,11 @@ struct ShadowMap {
     GLint model = -1, lightViewProjection = -1, casterTop = -1;
     ShadowFrame frame;   // where this frame's map looks
     bool drawn = false;  // this frame's map holds the scene
+    // What stood still over the last tick, drawn once into a map of its own and copied into
+    // `depth` each frame, until it or the map's frame changes; what moved is drawn over the copy.
+    GlTexture stillDepth;
+    GlFramebuffer stillFramebuffer;
+    uint64_t stillKey = 0;  // what the still map holds (0: nothing yet)
     // Makes the texture and its framebuffer; false when the driver refuses them (no shadows).
     bool init(GLuint shadowProgram);
 };

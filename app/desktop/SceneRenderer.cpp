@@ -3,6 +3,7 @@
 #include "app/desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 
@@ -26,6 +27,7 @@ struct SceneRenderer::Impl {
     SkinnedShaders skinnedShaders;
     SkinnedMeshes skinned;
     LitShader lit;
+    std::array<LitShader, kLitVariantCount> litVariants;  // what lit.variants point to
     ShadowMap shadow;
     PoseHistory poses;
     TextureCache textures;
@@ -40,6 +42,10 @@ bool SceneRenderer::init() {
     impl_ = std::make_unique<Impl>();
     if (!AddSceneShaders(impl_->shaders)) return false;
     impl_->lit = LitShader::Of(impl_->shaders.find(kLitShader));
+    for (size_t v = 0; v < kLitVariantCount; ++v) {
+        impl_->litVariants[v] = LitShader::Of(impl_->shaders.find(LitVariantName(v)));
+        impl_->lit.variants[v] = &impl_->litVariants[v];
+    }
     impl_->shadow.init(impl_->shaders.find(kShadowShader));
     if (!impl_->skinnedShaders.init(impl_->shaders)) return false;
     return true;

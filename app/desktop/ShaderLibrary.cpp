@@ -42,13 +42,15 @@ uniform mat4 uViewProjection;
 uniform mat4 uLightMatrix;
 uniform mat3 uNormalMatrix;
 uniform vec3 uObjectScale;
+uniform vec3 uLightDirection;
 uniform float uTileSize;
 uniform vec2 uTextureOffset;
 uniform float uMeshUv;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
-out float vShade;
+out float vAmbient;
+out float vSun;
 out vec4 vLight;
 
 // A model's own coordinates; a primitive's texture is laid on from the side its face looks to,
@@ -62,13 +64,25 @@ vec2 SurfaceUv() {
     return uv / uTileSize + uTextureOffset;
 }
 
+// The light a surface gets varies slowly across a face (not at all across a box's), so it is
+// worked out per vertex: the ambient, brighter from the sky than from the ground and dimmed where
+// the model bakes it in, with the light's wrap; and the sun's direct share, which the shadow map
+// may take away per pixel.
 void main() {
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vNormal = n;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vUv = SurfaceUv();
-    vShade = aShade;
+    float facing = dot(n, uLightDirection);
+    vAmbient = mix(0.31, 0.38, n.y * 0.5 + 0.5) * aShade + abs(facing) * 0.35;
+    vSun = max(facing, 0.0) * 0.35;
+    // The map's depth is compared a little nearer the sun than the surface, more so on faces
+    // turned from it, so a surface never shadows itself in stripes (clip z spans twice the map's
+    // 0..1 depth).
+    float bias = 0.0008 + 0.0025 * (1.0 - clamp(facing, 0.0, 1.0));
     vLight = uLightMatrix * world;
+    vLight.z -= 2.0 * bias * vLight.w;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -77,7 +91,8 @@ const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
-in float vShade;
+in float vAmbient;
+in float vSun;
 in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uLightDirection;
@@ -92,28 +107,30 @@ out vec4 fragColor;
 
 // 1 in the sun, 0 in the shadow of something nearer to it; the comparison is filtered between
 // the map's texels (GL_LINEAR on a depth texture), which softens the edge.
-float Sunlit(vec3 n) {
+float Sunlit() {
     if (uShadowed < 0.5) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.0025 * (1.0 - clamp(dot(n, uLightDirection), 0.0, 1.0));
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    return texture(uShadowMap, p);
 }
 
+// Built with TEXTURED and GLOSSY defined or not: a surface without an image or a highlight runs
+// none of that code (a software rasteriser runs both sides of a branch).
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = uColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     if (base.a < uCutoff) discard;
-    vec3 n = normalize(vNormal);
-    float facing = dot(n, uLightDirection);
-    // Ambient: brighter from the sky than from the ground, dimmed where the model bakes it in.
-    float ambient = mix(0.31, 0.38, n.y * 0.5 + 0.5) * vShade;
-    float light = ambient + abs(facing) * 0.35 + max(facing, 0.0) * 0.35 * Sunlit(n);
-    vec3 color = base.rgb * light;
+    vec3 color = base.rgb * (vAmbient + vSun * Sunlit());
+#ifdef GLOSSY
     if (uGlossiness > 0.0) {
+        vec3 n = normalize(vNormal);
         vec3 halfway = normalize(uLightDirection + normalize(uEye - vWorld));
         float highlight = pow(max(dot(n, halfway), 0.0), mix(8.0, 128.0, uGlossiness));
         color += mix(vec3(1.0), base.rgb, uMetallic) * highlight * uGlossiness * 0.5;
     }
+#endif
     fragColor = vec4(color, base.a);
 }
 )";
@@ -165,16 +182,33 @@ GLuint ShaderLibrary::find(std::string_view name) const {
 }
 
 const char* LitFragmentSource() {
-    return kLitFragment;
+    // The full variant: a texture (white when the surface names none) and the glossy highlight.
+    static const std::string source =
+        std::string("#define TEXTURED\n#define GLOSSY\n") + kLitFragment;
+    return source.c_str();
 }
 
 const char* ShadowFragmentSource() {
     return kShadowFragment;
 }
 
+std::string LitVariantName(size_t variant) {
+    if (variant == (kLitTextured | kLitGlossy)) return kLitShader;
+    std::string name = kLitShader;
+    if (variant & kLitTextured) name += "_textured";
+    if (variant & kLitGlossy) name += "_glossy";
+    return variant ? name : name + "_plain";
+}
+
 bool AddSceneShaders(ShaderLibrary& library) {
-    return library.add(kLitShader, kLitVertex, kLitFragment) &&
-           library.add(kShadowShader, kShadowVertex, kShadowFragment);
+    for (size_t v = 0; v < kLitVariantCount; ++v) {
+        std::string fragment;
+        if (v & kLitTextured) fragment += "#define TEXTURED\n";
+        if (v & kLitGlossy) fragment += "#define GLOSSY\n";
+        fragment += kLitFragment;
+        if (!library.add(LitVariantName(v), kLitVertex, fragment.c_str())) return false;
+    }
+    return library.add(kShadowShader, kShadowVertex, kShadowFragment);
 }
 
 }  // namespace phdesk

@@ -26,7 +26,12 @@ class ShaderLibrary {
 // The programs the scene passes draw with.
 // One directional light (the sun) with its shadow map, diffuse plus a sky-and-ground ambient, the
 // surface's colour times its texture.
+// `kLitShader` is the whole program; it is also built without the texture, the highlight or both
+// (the variant by its kLit bits, named by LitVariantName), for the items that use neither.
 inline constexpr const char* kLitShader = "lit";
+enum LitVariantBits : size_t { kLitTextured = 1, kLitGlossy = 2 };
+inline constexpr size_t kLitVariantCount = 4;
+std::string LitVariantName(size_t variant);
 inline constexpr const char* kShadowShader = "shadow";  // depth from the sun, for the shadow map
 
 // A material float property a program reads, as the uniform it is set to for each item, with the

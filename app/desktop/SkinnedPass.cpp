@@ -32,11 +32,13 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat4 uLightMatrix;
 uniform mat3 uNormalMatrix;
+uniform vec3 uLightDirection;
 uniform vec2 uTextureOffset;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
-out float vShade;
+out float vAmbient;
+out float vSun;
 out vec4 vLight;
 
 mat4 Skin() {
@@ -49,12 +51,19 @@ void main() {
              aMorph3 * uMorphs[3] + aMorph4 * uMorphs[4] + aMorph5 * uMorphs[5] +
              aMorph6 * uMorphs[6] + aMorph7 * uMorphs[7];
     mat4 skin = Skin();
-    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vec3 n = normalize(uNormalMatrix * (mat3(skin) * aNormal));
+    vNormal = n;
     vec4 world = uModel * (skin * vec4(p, 1.0));
     vWorld = world.xyz;
     vUv = aUv + uTextureOffset;
-    vShade = aShade;
+    // The same light terms as the lit program's vertex stage (ambient with the light's wrap, the
+    // sun's share, the shadow comparison's bias).
+    float facing = dot(n, uLightDirection);
+    vAmbient = mix(0.31, 0.38, n.y * 0.5 + 0.5) * aShade + abs(facing) * 0.35;
+    vSun = max(facing, 0.0) * 0.35;
+    float bias = 0.0008 + 0.0025 * (1.0 - clamp(facing, 0.0, 1.0));
     vLight = uLightMatrix * world;
+    vLight.z -= 2.0 * bias * vLight.w;
     gl_Position = uViewProjection * world;
 }
 )";

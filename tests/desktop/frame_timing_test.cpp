@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/desktop/FrameTiming.h"
 #include "engine/core/World.h"
@@ -101,6 +102,34 @@ TEST_F(Poses, AnObjectNotRecordedIsDrawnWhereItIs) {
     ph::GameObject* marker = world.Find("Marker");  // no renderer, box or camera: not recorded
     marker->transform().setPosition({1, 2, 3});
     EXPECT_NEAR(ph::Distance(poses.poseOf(*marker, 0.5f).position, {1, 2, 3}), 0, 1e-5);
+}
+
+// The run's report: the median and the 95th percentile by the nearest rank, so a single spike
+// among more than twenty frames does not set the percentile, and two among twenty do.
+TEST(FrameTimeSummary, MedianAndNearestRankPercentile) {
+    auto withSpikes = [](int steady, int spikes) {
+        std::vector<double> s(static_cast<size_t>(steady), 0.01);
+        s.insert(s.begin(), static_cast<size_t>(spikes), 0.1);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::vector<double> seconds;
+        double median, p95;
+    } cases[] = {
+        {"none", {}, 0, 0},
+        {"one", {0.01}, 0.01, 0.01},
+        {"odd, unsorted", {0.03, 0.01, 0.02}, 0.02, 0.03},
+        {"even: between the middle two", {0.04, 0.01, 0.03, 0.02}, 0.025, 0.04},
+        {"one spike in 21", withSpikes(20, 1), 0.01, 0.01},
+        {"two spikes in 20", withSpikes(18, 2), 0.01, 0.1},
+    };
+    for (const Case& c : cases) {
+        const FrameTimes t = SummarizeFrameTimes(c.seconds);
+        EXPECT_NEAR(t.median, c.median, 1e-12) << c.name;
+        EXPECT_NEAR(t.p95, c.p95, 1e-12) << c.name;
+    }
+    EXPECT_NEAR(SummarizeFrameTimes({0.03, 0.01, 0.02}).average, 0.02, 1e-12);
 }
 
 }  // namespace
