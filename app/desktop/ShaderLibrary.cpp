@@ -32,7 +32,25 @@ GlShader Compile(GLenum type, const char* body, const std::string& name) {
     return s;
 }
 
-const char* kLitVertex = R"(
+// The light a surface gets varies slowly across a face (not at all across a box's), so it is
+// worked out per vertex: the ambient, brighter from the sky than from the ground and dimmed where
+// the model bakes it in, with the light's wrap; and the sun's direct share, which the shadow map
+// may take away per pixel. The map's depth is compared a little nearer the sun than the surface,
+// more so on faces turned from it, so a surface never shadows itself in stripes (clip z spans
+// twice the map's 0..1 depth). The vertex stage declares aShade, uLightDirection, uLightMatrix,
+// vAmbient, vSun and vLight before it.
+const char* kLightTerms = R"(
+void SetLightTerms(vec3 n, vec4 world) {
+    float facing = dot(n, uLightDirection);
+    vAmbient = mix(0.31, 0.38, n.y * 0.5 + 0.5) * aShade + abs(facing) * 0.35;
+    vSun = max(facing, 0.0) * 0.35;
+    float bias = 0.0008 + 0.0025 * (1.0 - clamp(facing, 0.0, 1.0));
+    vLight = uLightMatrix * world;
+    vLight.z -= 2.0 * bias * vLight.w;
+}
+)";
+
+const char* kLitVertexInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -53,6 +71,9 @@ out float vAmbient;
 out float vSun;
 out vec4 vLight;
 
+)";
+
+const char* kLitVertexMain = R"(
 // A model's own coordinates; a primitive's texture is laid on from the side its face looks to,
 // at the object's real size (m), one repeat every uTileSize metres, so a long wall and a short one
 // show the same pattern size. (A box's face has one normal, so this holds across the face.)
@@ -64,25 +85,13 @@ vec2 SurfaceUv() {
     return uv / uTileSize + uTextureOffset;
 }
 
-// The light a surface gets varies slowly across a face (not at all across a box's), so it is
-// worked out per vertex: the ambient, brighter from the sky than from the ground and dimmed where
-// the model bakes it in, with the light's wrap; and the sun's direct share, which the shadow map
-// may take away per pixel.
 void main() {
     vec3 n = normalize(uNormalMatrix * aNormal);
     vNormal = n;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vUv = SurfaceUv();
-    float facing = dot(n, uLightDirection);
-    vAmbient = mix(0.31, 0.38, n.y * 0.5 + 0.5) * aShade + abs(facing) * 0.35;
-    vSun = max(facing, 0.0) * 0.35;
-    // The map's depth is compared a little nearer the sun than the surface, more so on faces
-    // turned from it, so a surface never shadows itself in stripes (clip z spans twice the map's
-    // 0..1 depth).
-    float bias = 0.0008 + 0.0025 * (1.0 - clamp(facing, 0.0, 1.0));
-    vLight = uLightMatrix * world;
-    vLight.z -= 2.0 * bias * vLight.w;
+    SetLightTerms(n, world);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -181,6 +190,15 @@ GLuint ShaderLibrary::find(std::string_view name) const {
     return it == programs_.end() ? 0 : it->second.get();
 }
 
+std::string WithLightTerms(const char* inputs, const char* main) {
+    return std::string(inputs) + kLightTerms + main;
+}
+
+const char* LitVertexSource() {
+    static const std::string source = WithLightTerms(kLitVertexInputs, kLitVertexMain);
+    return source.c_str();
+}
+
 const char* LitFragmentSource() {
     // The full variant: a texture (white when the surface names none) and the glossy highlight.
     static const std::string source =
@@ -206,7 +224,7 @@ bool AddSceneShaders(ShaderLibrary& library) {
         if (v & kLitTextured) fragment += "#define TEXTURED\n";
         if (v & kLitGlossy) fragment += "#define GLOSSY\n";
         fragment += kLitFragment;
-        if (!library.add(LitVariantName(v), kLitVertex, fragment.c_str())) return false;
+        if (!library.add(LitVariantName(v), LitVertexSource(), fragment.c_str())) return false;
     }
     return library.add(kShadowShader, kShadowVertex, kShadowFragment);
 }

@@ -54,6 +54,10 @@ inline constexpr size_t kLitFloatCount = std::size(kLitFloats);
 bool AddSceneShaders(ShaderLibrary& library);
 // The lit and shadow programs' fragment stages, for programs that move their vertices otherwise.
 const char* LitFragmentSource();
+// A vertex stage's inputs and outputs, the shared light terms (`SetLightTerms(normal, world)`)
+// and its main, as one source.
+std::string WithLightTerms(const char* inputs, const char* main);
+const char* LitVertexSource();
 const char* ShadowFragmentSource();
 
 }  // namespace phdesk

@@ -2,6 +2,7 @@
 #include "app/desktop/SkinnedPass.h"
 
 #include <cmath>
+#include <string>
 
 #include "app/desktop/TextureCache.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 // The lit program's vertex stage with skinning in front: each vertex moved by its morph
 // offsets, then by its four joints' matrices; the fragment stage is the lit program's own.
-const char* kSkinnedVertex = R"(
+const char* kSkinnedVertexInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -40,7 +41,9 @@ out vec2 vUv;
 out float vAmbient;
 out float vSun;
 out vec4 vLight;
+)";
 
+const char* kSkinnedVertexMain = R"(
 mat4 Skin() {
     return uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
            uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
@@ -56,14 +59,7 @@ void main() {
     vec4 world = uModel * (skin * vec4(p, 1.0));
     vWorld = world.xyz;
     vUv = aUv + uTextureOffset;
-    // The same light terms as the lit program's vertex stage (ambient with the light's wrap, the
-    // sun's share, the shadow comparison's bias).
-    float facing = dot(n, uLightDirection);
-    vAmbient = mix(0.31, 0.38, n.y * 0.5 + 0.5) * aShade + abs(facing) * 0.35;
-    vSun = max(facing, 0.0) * 0.35;
-    float bias = 0.0008 + 0.0025 * (1.0 - clamp(facing, 0.0, 1.0));
-    vLight = uLightMatrix * world;
-    vLight.z -= 2.0 * bias * vLight.w;
+    SetLightTerms(n, world);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -99,7 +95,8 @@ void UploadJoints(GLint location, const std::vector<ph::Matrix4>& joints) {
 }  // namespace
 
 bool SkinnedShaders::init(ShaderLibrary& library) {
-    if (!library.add(kSkinnedLitShader, kSkinnedVertex, LitFragmentSource()) ||
+    static const std::string vertex = WithLightTerms(kSkinnedVertexInputs, kSkinnedVertexMain);
+    if (!library.add(kSkinnedLitShader, vertex.c_str(), LitFragmentSource()) ||
         !library.add(kSkinnedShadowShader, kSkinnedShadowVertex, ShadowFragmentSource()))
         return false;
     lit = LitShader::Of(library.find(kSkinnedLitShader));
