@@ -6,11 +6,13 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ShippedScenarioList.h"
 #include "tests/app/SimRun.h"
 #include "tests/app/TraceDoc.h"
 
@@ -31,8 +33,17 @@ class Scenarios : public ::testing::Test {
     phtest::ScratchDir dir_{"ph-scn"};
 };
 
-// The shipped scenarios, each its own test so that the suite runs them side by side.
+// The shipped scenarios, each its own test so that the suite runs them side by side. The build
+// lists them; a file the list misses (the build not rerun since it was added) fails the check
+// below rather than going untested.
 std::vector<std::string> ShippedScenarios() {
+    std::vector<std::string> names(std::begin(kShippedScenarioNames),
+                                   std::end(kShippedScenarioNames));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> ScenarioFilesOnDisk() {
     std::vector<std::string> names;
     for (auto& entry : fs::directory_iterator(fs::path(PH_SOURCE_CONTENT_DIR) / "scenarios"))
         if (entry.path().extension() == ".json") names.push_back(entry.path().filename().string());
@@ -77,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Content, ShippedScenario, ::testing::ValuesIn(ShippedSc
 
 TEST_F(Scenarios, ThereAreShippedScenariosAndTheLevelsTraceTheGamesKinds) {
     EXPECT_FALSE(ShippedScenarios().empty());
+    EXPECT_EQ(ShippedScenarios(), ScenarioFilesOnDisk())
+        << "rerun the build: the scenarios changed";
     // A caught run and a prank level reach the game's kinds, not only the engine's.
     std::set<std::string> kinds = RunShipped("level1_caught.json", dir_);
     kinds.merge(RunShipped("prank_chair_walkthrough.json", dir_));
