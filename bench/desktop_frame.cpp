@@ -22,9 +22,10 @@ namespace fs = std::filesystem;
 constexpr int kFrames = 300;
 constexpr double kFrameAim = 1000.0 / 60.0;  // ms: 60 frames per second
 
-// The views: a scenario from content/scenarios and the game time (s) into it when its view
-// holds the most of the house (the most opaque items the main view does not leave out, over
-// the walkthrough past its first 1.5 s). A new level adds its line.
+// The views: a scenario from content/scenarios and the game time (s) into it. For levels 1 to 12
+// it is when the view holds the most of the house (the most opaque items the main view does not
+// leave out, over the walkthrough past its first 1.5 s); for levels 13 to 25, halfway to the
+// walkthrough's win, until their views are picked the same way. A new level adds its line.
 struct View {
     const char* name;
     const char* scenario;
@@ -37,6 +38,13 @@ const View kViews[] = {
     {"level 7", "level7_walkthrough.json", 2.0},    {"level 8", "level8_walkthrough.json", 1.5},
     {"level 9", "level9_walkthrough.json", 26.8},   {"level 10", "level10_walkthrough.json", 29.8},
     {"level 11", "level11_walkthrough.json", 27.1}, {"level 12", "level12_walkthrough.json", 6.1},
+    {"level 13", "level13_walkthrough.json", 14.9}, {"level 14", "level14_walkthrough.json", 34.8},
+    {"level 15", "level15_walkthrough.json", 33.5}, {"level 16", "level16_walkthrough.json", 37.0},
+    {"level 17", "level17_walkthrough.json", 21.6}, {"level 18", "level18_walkthrough.json", 25.3},
+    {"level 19", "level19_walkthrough.json", 22.9}, {"level 20", "level20_walkthrough.json", 33.7},
+    {"level 21", "level21_walkthrough.json", 21.0}, {"level 22", "level22_walkthrough.json", 24.3},
+    {"level 23", "level23_walkthrough.json", 18.4}, {"level 24", "level24_walkthrough.json", 36.5},
+    {"level 25", "level25_walkthrough.json", 23.8},
 };
 
 struct Figures {
