@@ -2,7 +2,9 @@
 #include "game/player/CameraClearance.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameLayers.h"
 
@@ -59,6 +61,23 @@ bool FreeSpot(ph::Vec3 at, float radius, ph::LayerMask mask,
     for (ph::Collider* c : ph::Physics::OverlapSphere(at, radius, mask, ph::QueryTriggers::Ignore))
         if (!Skipped(&c->gameObject(), skip)) return false;
     return true;
+}
+
+float Cm(float metres) {
+    return std::round(metres * 100.0f) / 100.0f;
+}
+
+void TraceFrame(const ph::GameObject& camera, const ph::GameObject& target, int spot,
+                float distance, bool pulled) {
+    camera.world()
+        .trace()
+        .event("camera")
+        .str("object", camera.name())
+        .str("op", "frame")
+        .str("target", target.name())
+        .integer("spot", spot)
+        .num("distance", Cm(distance))
+        .boolean("pulled", pulled);
 }
 
 }  // namespace camera_clearance

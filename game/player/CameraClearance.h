@@ -25,4 +25,12 @@ float ClearDistance(ph::Vec3 from, ph::Vec3 direction, float length, float radiu
 bool FreeSpot(ph::Vec3 at, float radius, ph::LayerMask mask,
               std::initializer_list<const ph::GameObject*> skip = {});
 
+// Metres rounded to the centimetre, as the cameras' trace lines give distances.
+float Cm(float metres);
+
+// The trace line of a camera that frames `target`: the spot it chose, its distance from what it
+// looks at and whether something solid pulled it in.
+void TraceFrame(const ph::GameObject& camera, const ph::GameObject& target, int spot,
+                float distance, bool pulled);
+
 }  // namespace camera_clearance

@@ -36,10 +36,6 @@ float SpringTowards(float current, float target, float& speed, float time, float
     return next;
 }
 
-float Cm(float metres) {
-    return std::round(metres * 100.0f) / 100.0f;
-}
-
 }  // namespace
 
 void CameraCollision::Start() {
@@ -95,7 +91,7 @@ void CameraCollision::LateUpdate() {
     blocked = nowBlocked;
     auto event = gameObject().world().trace().event("camera");
     event.str("object", gameObject().name()).str("op", blocked ? "blocked" : "clear");
-    if (blocked) event.str("by", by ? by->name() : "").num("distance", Cm(clear));
+    if (blocked) event.str("by", by ? by->name() : "").num("distance", camera_clearance::Cm(clear));
 }
 
 void CameraCollision::FrameTarget(const ph::GameObject& target, const ph::GameObject* subject) {
@@ -122,14 +118,6 @@ void CameraCollision::FrameTarget(const ph::GameObject& target, const ph::GameOb
     currentDistance = std::min(currentDistance, chosen);
     springSpeed_ = 0;
     place(b);
-    gameObject()
-        .world()
-        .trace()
-        .event("camera")
-        .str("object", gameObject().name())
-        .str("op", "frame")
-        .str("target", target.name())
-        .integer("spot", step)
-        .num("distance", Cm(ph::Distance(aim, transform().position())))
-        .boolean("pulled", !clearLine);
+    camera_clearance::TraceFrame(gameObject(), target, step,
+                                 ph::Distance(aim, transform().position()), !clearLine);
 }

@@ -22,10 +22,6 @@ constexpr float kSlack = 1e-3f;    // m, this close to the spot is there
 constexpr float kBackOff = 0.05f;  // m, a pulled-in camera stops this far short of the blocker
 constexpr float kTurns[] = {45.0f, -45.0f, 90.0f, -90.0f};  // degrees about the adult
 
-float Cm(float metres) {
-    return std::round(metres * 100.0f) / 100.0f;
-}
-
 }  // namespace
 
 void ReactionCamera::OnEnable() {
@@ -114,14 +110,6 @@ void ReactionCamera::pickSpot() {
     transform().setPosition(at);
     transform().LookAt(from);
     if (spotIndex == wasSpot && pulledIn == wasPulled) return;  // the same shot, followed
-    gameObject()
-        .world()
-        .trace()
-        .event("camera")
-        .str("object", gameObject().name())
-        .str("op", "frame")
-        .str("target", framed_->name())
-        .integer("spot", spotIndex)
-        .num("distance", Cm(ph::Distance(from, at)))
-        .boolean("pulled", pulledIn);
+    camera_clearance::TraceFrame(gameObject(), *framed_, spotIndex, ph::Distance(from, at),
+                                 pulledIn);
 }
