@@ -39,7 +39,9 @@ PH_DEFINE_COMPONENT(LevelData) {
         .field("DadlevelWayPoints", &LevelData::DadlevelWayPoints)
         .field("selfTalkOnStart", &LevelData::selfTalkOnStart)
         .field("selfTalkStartTime", &LevelData::selfTalkStartTime)
-        .field("house", &LevelData::house);
+        .field("house", &LevelData::house)
+        .field("mom", &LevelData::mom)
+        .field("dad", &LevelData::dad);
 }
 
 PH_DEFINE_COMPONENT(LevelSpawner) {
@@ -139,6 +141,8 @@ bool LevelSpawner::instantiateLevel() {
     }
     currentLevelObject = data;
     useHouse(data->house);
+    useAdult(Mom, data->mom, "Mom");
+    useAdult(Dad, data->dad, "Dad");
     gameObject()
         .world()
         .trace()
@@ -169,6 +173,33 @@ void LevelSpawner::useHouse(const ph::TemplateRef& wanted) {
         world.Destroy(standing);
     }
     house = built;
+}
+
+void LevelSpawner::useAdult(ph::Ref<ph::GameObject>& slot, const ph::TemplateRef& wanted,
+                            const char* part) {
+    if (wanted.name.empty()) return;
+    ph::GameObject* standing = slot.get();
+    if (!standing) {
+        ph::Log::Error(std::string("LevelSpawner: the level names '") + wanted.name + "' for " +
+                       part + "'s part but the scene has no " + part + " to replace");
+        return;
+    }
+    ph::World& world = gameObject().world();
+    ph::GameObject* built = world.Instantiate(wanted);
+    if (!built) {
+        ph::Log::Error(std::string("LevelSpawner: '") + wanted.name + "' for " + part +
+                       "'s part is not a template; the scene's " + part + " plays it");
+        return;
+    }
+    built->transform().SetPositionAndRotation(standing->transform().position(),
+                                              standing->transform().rotation());
+    // Off like the one replaced until the level switches its adults on.
+    built->SetActive(standing->activeSelf());
+    ph::RetargetReferences(world, *standing, *built);
+    standing->SetActive(false);
+    world.Destroy(standing);
+    slot = built;
+    world.trace().event("adult").str("part", part).str("as", built->name());
 }
 
 void LevelSpawner::placePlayer() {

@@ -37,6 +37,10 @@ class LevelData : public ph::Behaviour {
     // The house the level is played in; empty: the one the scene holds. Its object is known by
     // its name, which is the template's.
     ph::TemplateRef house;
+    // The adults who play Mom's and Dad's parts in this level (another house's owner); empty:
+    // the scene's own. Built in their place, at their pose, and everything the scene points
+    // at the one it replaces points at the new one.
+    ph::TemplateRef mom, dad;
 };
 
 class LevelSpawner : public ph::Behaviour {
@@ -71,6 +75,8 @@ class LevelSpawner : public ph::Behaviour {
     bool instantiateLevel();
     // Puts up the house the level names in place of the one standing, unless it is that one.
     void useHouse(const ph::TemplateRef& wanted);
+    // Puts up the adult the level names in place of the one in `slot`.
+    void useAdult(ph::Ref<ph::GameObject>& slot, const ph::TemplateRef& wanted, const char* part);
     void placePlayer();
     void sendStart();
 };

@@ -289,6 +289,49 @@ TEST_F(Levels, PlacesThePlayerAndSwitchesOnTheLevelsAdultsWithTheirRoutes) {
     EXPECT_EQ(count({"momCatchClipVoice is empty"}), 1);
 }
 
+// ---------------------------------------------------------------- another family's adults
+
+struct AdultCase {
+    const char* name;
+    const char* mom;      // what the level names for Mom's part
+    const char* playing;  // the object in Mom's part after the build
+    int errors;
+};
+
+class LevelAdults : public Levels, public ::testing::WithParamInterface<AdultCase> {};
+
+TEST_P(LevelAdults, TheLevelsOwnAdultTakesMomsPartAndEverythingPointingAtHer) {
+    const AdultCase& c = GetParam();
+    addTemplate("MissT", R"({"name": "MissT", "active": false,
+        "components": [{"type": "RecordingPatrol"}], "children": [{"name": "Pelvis"}]})");
+    addTemplate("E1L1",
+                LevelJson("E1L1", std::string(R"(, "shouldMomEnableInLevel": true)") +
+                                      (*c.mom ? R"(, "mom": ")" + std::string(c.mom) + "\"" : "")));
+    load(kScene);
+    run(gametest::kFrame);
+    ph::GameObject* playing = spawner()->Mom.get();
+    ASSERT_NE(playing, nullptr);
+    EXPECT_EQ(playing->name(), c.playing);
+    // Switched on, placed and sent on her route as the scene's own Mom would be.
+    EXPECT_TRUE(playing->activeSelf());
+    EXPECT_LT(ph::Distance(playing->transform().position(), Vec3{4, 0, 4}), 1e-4f);
+    EXPECT_EQ(playing->GetComponent<RecordingPatrol>()->inits, 1);
+    EXPECT_EQ(find("Registry")->GetComponent<References>()->momAI.get(), playing);
+    EXPECT_EQ(count({"'" + std::string(c.mom) + "' for Mom's part"}), c.errors);
+    EXPECT_EQ(count({"\"kind\":\"adult\"", "\"as\":\"MissT\""}), c.errors == 0 && *c.mom ? 1 : 0);
+    run(gametest::kFrame);  // the one replaced is gone at the end of the frame
+    int moms = 0;
+    for (const auto& g : w.allObjects())
+        if ((g->name() == "Mom" || g->name() == "MissT") && !g->isDestroyPending()) ++moms;
+    EXPECT_EQ(moms, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, LevelAdults,
+                         ::testing::Values(AdultCase{"NoneNamedKeepsTheScenes", "", "Mom", 0},
+                                           AdultCase{"TheNamedOneReplacesHer", "MissT", "MissT", 0},
+                                           AdultCase{"AnUnknownOneLeavesHer", "Nobody", "Mom", 1}),
+                         gametest::CaseName());
+
 TEST_F(Levels, TheSprayTakenInALevelIsGoneWhenTheNextStarts) {
     PreferenceManager::paintSpray = true;
     load(kScene);

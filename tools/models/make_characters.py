@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the three people of the house as skinned glTF 2.0 models (a .gltf and its .bin each)
-into content/models/: the child (Child), Mom and Dad. Each is a low-poly figure built from lofted
+"""Writes the people of the game as skinned glTF 2.0 models (a .gltf and its .bin each) into
+content/models/: the child (Child), Mom and Dad, Miss T (MissT) and the mystery house's owner
+(Suspect). Each is a low-poly figure built from lofted
 rings (torso, limbs, neck), ellipsoids (head, hair) and boxes (hands, feet), standing on y = 0 and
 looking toward +z (the way an object's forward points in the game), at its real size in metres.
 
@@ -10,7 +11,7 @@ joint, or two near a joint so elbows, knees and shoulders bend smoothly. The fac
 eight morph targets the face's blend shapes name (FACE_SHAPES, in that order): three mouth
 openings for the lip sync, the two blinks, a frown, a smile and an angry look.
 
-The clips: one for every state of content/animators/Adult.json for Mom and Dad, and Idle, Walk and
+The clips: one for every state of content/animators/Adult.json for the adults, and Idle, Walk and
 Run for the child, each as long as its state so the state's events fall where the pose shows them
 (a footstep when a foot lands). Clips are sampled at SAMPLE_RATE from pose functions of the
 normalised time u (0..1) and keep the figure in place: the navigation agent moves the adults.
@@ -893,6 +894,20 @@ DAD = {"hip": 0.9, "torso": 0.6, "neck": 0.09, "shoulders": 0.23, "arm": 0.6, "a
        "skin": hexc("#e8b890"), "top": hexc("#3a6ea8"), "bottom": hexc("#4a3c30"),
        "shoes": hexc("#2a2420"), "hair": hexc("#2a1e18"), "brows": hexc("#2a1e18"),
        "hair_style": "short", "moustache": True, "long_sleeves": True}
+# Miss T, the neighbour of episode 2: older, grey-haired, in a green cardigan and skirt.
+MISS_T = {"hip": 0.9, "torso": 0.56, "neck": 0.09, "shoulders": 0.18, "arm": 0.55, "armw": 0.04,
+          "leg": 0.055, "hipw": 0.095, "waist": 0.14, "chestw": 0.16, "chestd": 0.11, "neckw": 0.045,
+          "belly": 0.03, "foot": 0.95, "head": (0.105, 0.125, 0.115),
+          "skin": hexc("#eec6a8"), "top": hexc("#3f7a4a"), "bottom": hexc("#6a5a8a"),
+          "legs": hexc("#d8b49a"), "shoes": hexc("#3a2a22"), "hair": hexc("#b8b8b8"),
+          "brows": hexc("#8a8a8a"), "hair_style": "short", "skirt": True, "long_sleeves": True}
+# The owner of the mystery house in episode 3: tall, black-haired, in a dark coat and trousers.
+SUSPECT = {"hip": 0.95, "torso": 0.57, "neck": 0.1, "shoulders": 0.18, "arm": 0.58, "armw": 0.04,
+           "leg": 0.055, "hipw": 0.09, "waist": 0.13, "chestw": 0.16, "chestd": 0.1, "neckw": 0.045,
+           "belly": 0.0, "foot": 1.0, "head": (0.105, 0.125, 0.115),
+           "skin": hexc("#e2b48c"), "top": hexc("#2e2a3a"), "bottom": hexc("#1e1c24"),
+           "shoes": hexc("#141214"), "hair": hexc("#141010"), "brows": hexc("#141010"),
+           "hair_style": "long", "long_sleeves": True}
 CHILD = {"hip": 0.62, "torso": 0.36, "neck": 0.06, "shoulders": 0.13, "arm": 0.4, "armw": 0.032,
          "leg": 0.045, "hipw": 0.07, "waist": 0.1, "chestw": 0.12, "chestd": 0.08, "neckw": 0.04,
          "belly": 0.01, "foot": 0.8, "head": (0.11, 0.125, 0.115),
@@ -905,14 +920,14 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "models")
     os.makedirs(out, exist_ok=True)
     adult_states = state_lengths("Adult")
-    for name, build in (("Mom", MOM), ("Dad", DAD)):
+    for name, build in (("Mom", MOM), ("Dad", DAD), ("MissT", MISS_T), ("Suspect", SUSPECT)):
         clips = adult_clips(build["hip"])
         missing = [s for s, _, _ in adult_states if s not in clips]
         if missing:
             raise SystemExit("no clip for the adult states %s" % ", ".join(missing))
         write_character(out, name, build_figure(build), clips, adult_states)
     write_character(out, "Child", build_figure(CHILD), child_clips(), state_lengths("Child"))
-    print("wrote Child, Mom and Dad to %s" % os.path.normpath(out))
+    print("wrote Child, Mom, Dad, MissT and Suspect to %s" % os.path.normpath(out))
 
 
 if __name__ == "__main__":
