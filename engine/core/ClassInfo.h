@@ -69,6 +69,20 @@ struct StringHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// The per-frame and physics hooks a class overrides (ClassInfo::hooks): the frame and the trigger
+// delivery skip the components whose class leaves a hook empty. Classes declared without
+// PH_DEFINE_COMPONENT count as overriding them all.
+enum HookBit : uint32_t {
+    kHookFixedUpdate = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+    kHookTriggerEnter = 1u << 3,
+    kHookTriggerStay = 1u << 4,
+    kHookTriggerExit = 1u << 5,
+    kHookCollisionEnter = 1u << 6,
+    kHookAll = ~0u
+};
+
 class ClassInfo {
   public:
     ClassInfo(std::string name, const ClassInfo* base) : name_(std::move(name)), base_(base) {}
@@ -90,8 +104,11 @@ class ClassInfo {
     // All fields, base class fields first, in declaration order.
     std::vector<const FieldInfo*> allFields() const;
 
+    uint32_t hooks() const { return hooks_; }
+
     // Filled once by the class's declaration.
     std::function<std::unique_ptr<Component>()> factory_;
+    uint32_t hooks_ = kHookAll;
     std::vector<FieldInfo> fields_;
     std::unordered_map<std::string, MethodFn, StringHash, std::equal_to<>> methods_;
     std::unordered_map<std::string, FloatMethodFn, StringHash, std::equal_to<>> floatMethods_;
@@ -249,6 +266,7 @@ ClassInfo MakeClassInfo(const char* name, const ClassInfo* base,
         static bool described = false;                                          \
         if (!described) {                                                       \
             described = true;                                                   \
+            info.hooks_ = ::ph::HooksOf<Class>();                               \
             ::ph::ClassBuilder<Class> builder(info);                            \
             PhDescribe_##Class(builder);                                        \
         }                                                                       \

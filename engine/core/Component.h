@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/ClassInfo.h"
@@ -56,6 +57,9 @@ class Component : public Object {
     bool IsInvoking(std::string_view method) const;
     bool IsInvoking() const;
 
+    // The hooks its class overrides (HookBits): the others are never called on it.
+    uint32_t hooks() const { return hooks_; }
+
     // Engine hooks; override the ones a behaviour needs.
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -88,9 +92,30 @@ class Component : public Object {
     bool started_ = false;
     bool live_ = false;  // OnEnable has run and OnDisable not since
     bool destroyPending_ = false;
+    uint32_t hooks_ = kHookAll;         // its class's HookBits, set when the world takes it
     std::vector<uint32_t> routines_;    // scheduler slots of running routines
     std::vector<uint32_t> timedCalls_;  // scheduler slots of pending timed calls
 };
+
+// The hooks `T` (or a base between it and Component) overrides: a member pointer to a hook
+// it does not override still has Component's type.
+template <class T>
+constexpr uint32_t HooksOf() {
+    uint32_t hooks = 0;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        hooks |= kHookFixedUpdate;
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kHookUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kHookLateUpdate;
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+        hooks |= kHookTriggerEnter;
+    if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>)
+        hooks |= kHookTriggerStay;
+    if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
+        hooks |= kHookTriggerExit;
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+        hooks |= kHookCollisionEnter;
+    return hooks;
+}
 
 class Behaviour : public Component {
     PH_COMPONENT(Behaviour, Component)

@@ -112,6 +112,7 @@ GameObject* World::CreateGameObject(std::string name, GameObject* parent, bool a
 
 void World::registerComponent(Component* c) {
     c->serial_ = nextSerial_++;
+    c->hooks_ = c->classInfo().hooks();
     components_.push_back(c);
     pendingStart_.push_back(c->id());
 }
@@ -412,7 +413,7 @@ void World::step(double frameSeconds) {
             deltaTime_ = fixed;
             for (size_t i = 0, n = components_.size(); i < n; ++i) {
                 Component* c = components_[i];
-                if (c && c->live_ && c->started_)
+                if (c && c->live_ && c->started_ && (c->hooks_ & kHookFixedUpdate))
                     callHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
             }
             runSystems(FramePhase::FixedStep);
@@ -446,7 +447,8 @@ void World::step(double frameSeconds) {
     }
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->started_) callHook(*c, "Update", [c] { c->Update(); });
+        if (c && c->live_ && c->started_ && (c->hooks_ & kHookUpdate))
+            callHook(*c, "Update", [c] { c->Update(); });
     }
 
     // 4. Routines and timed calls, then animation systems, then cross-thread work.
@@ -457,7 +459,8 @@ void World::step(double frameSeconds) {
     // 5. LateUpdate, drawing, end-of-frame routines.
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->started_) callHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        if (c && c->live_ && c->started_ && (c->hooks_ & kHookLateUpdate))
+            callHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     runSystems(FramePhase::Draw);
     scheduler_.runEndOfFrame();

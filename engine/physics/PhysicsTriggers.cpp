@@ -11,6 +11,20 @@ namespace ph {
 
 namespace {
 
+uint32_t HookBitOf(TriggerEvent::Kind k) {
+    switch (k) {
+        case TriggerEvent::Enter:
+            return kHookTriggerEnter;
+        case TriggerEvent::Stay:
+            return kHookTriggerStay;
+        case TriggerEvent::Exit:
+            return kHookTriggerExit;
+        case TriggerEvent::Contact:
+            return kHookCollisionEnter;
+    }
+    return kHookAll;
+}
+
 const char* HookName(TriggerEvent::Kind k) {
     switch (k) {
         case TriggerEvent::Enter:
@@ -134,8 +148,9 @@ void PhysicsWorld::Impl::call(Component& c, const TriggerEvent& e, Collider& oth
     }
 }
 
-// Every component of the receiver's object, enabled or not, while the object is active
-// (a Destroy inside an earlier hook of the step takes effect at the end of the frame).
+// Every component of the receiver's object that overrides the hook, enabled or not, while the
+// object is active (a Destroy inside an earlier hook of the step takes effect at the end of the
+// frame).
 void PhysicsWorld::Impl::sendTo(const Ref<Collider>& self, const Ref<Collider>& other,
                                 const TriggerEvent& e, const Collision& col) {
     Collider* me = self.get();
@@ -146,13 +161,16 @@ void PhysicsWorld::Impl::sendTo(const Ref<Collider>& self, const Ref<Collider>& 
     constexpr size_t kInline = 16;
     ObjectId inlineIds[kInline];
     std::vector<ObjectId> moreIds;
-    const size_t n = go.components().size();
+    const uint32_t hook = HookBitOf(e.kind);
+    const auto& components = go.components();
     ObjectId* ids = inlineIds;
-    if (n > kInline) {
-        moreIds.resize(n);
+    if (components.size() > kInline) {
+        moreIds.resize(components.size());
         ids = moreIds.data();
     }
-    for (size_t i = 0; i < n; ++i) ids[i] = go.components()[i]->id();
+    size_t n = 0;
+    for (const auto& c : components)
+        if (c->hooks() & hook) ids[n++] = c->id();
     for (size_t i = 0; i < n; ++i) {
         ObjectId id = ids[i];
         auto* c = static_cast<Component*>(ObjectRegistry::get(id));

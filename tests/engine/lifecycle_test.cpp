@@ -169,6 +169,38 @@ TEST(Lifecycle, EnabledFlagStopsOnlyPerFrameHooks) {
     EXPECT_EQ(r->pings, 1) << "timed calls keep running on a disabled component";
 }
 
+// A class with one trigger hook of its own, and one that only inherits Recorder's frame hooks.
+class StayWatcher : public ph::Behaviour {
+    PH_COMPONENT(StayWatcher, ph::Behaviour)
+  public:
+    void OnTriggerStay(Collider&) override {}
+};
+PH_DEFINE_COMPONENT(StayWatcher) {}
+
+struct HookMaskCase {
+    const char* name;
+    const ClassInfo& info;
+    uint32_t hooks;
+};
+
+TEST(Lifecycle, AClassCountsTheHooksItOrABaseOverrides) {
+    constexpr uint32_t kFrameHooks = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;
+    const HookMaskCase cases[] = {
+        {"Recorder", Recorder::StaticClass(), kFrameHooks},
+        {"LoudRecorder inherits them", phtest::LoudRecorder::StaticClass(), kFrameHooks},
+        {"FieldBag has none", phtest::FieldBag::StaticClass(), 0},
+        {"StayWatcher", StayWatcher::StaticClass(), kHookTriggerStay},
+    };
+    for (const HookMaskCase& c : cases) EXPECT_EQ(c.info.hooks(), c.hooks) << c.name;
+    // A component's mask is its class's, also through a base pointer.
+    World w;
+    Component* loud = w.CreateGameObject("L")->AddComponent<phtest::LoudRecorder>();
+    EXPECT_EQ(loud->hooks(), kFrameHooks);
+    w.step(kFrame);
+    w.step(kFrame);
+    EXPECT_EQ(static_cast<phtest::LoudRecorder*>(loud)->updates, 2);
+}
+
 TEST(Lifecycle, DestroyedTargetReadsEmptyThroughEveryRef) {
     World w;
     GameObject* a = WithRecorder(w, "A");
