@@ -8,6 +8,13 @@
 
 namespace ph {
 
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string from = std::move(tag_);
+    tag_ = std::move(tag);
+    world_->retag(*this, from);
+}
+
 // ---------------------------------------------------------------- Transform
 
 void Transform::setLocalPosition(Vec3 p) {

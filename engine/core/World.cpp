@@ -67,6 +67,7 @@ World::~World() {
         scheduler_.cancelInvoke(*c);
     }
     components_.clear();
+    byTag_.clear();
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
     objects_.clear();
     // Subsystems go after the objects, whose components may still talk to them while dying.
@@ -101,6 +102,7 @@ GameObject* World::CreateGameObject(std::string name, GameObject* parent, bool a
     raw->activeSelf_ = active;
     raw->serial_ = nextSerial_++;
     objects_.push_back(std::move(object));
+    byTag_[raw->tag()].push_back(raw);
     if (parent) {
         raw->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&raw->transform_);
@@ -310,9 +312,31 @@ void World::collectDead() {
     std::erase(components_, nullptr);
     // Delete dead objects children first, so no object outlives its parent's pointer.
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
-        if (*it && (*it)->dead_) it->reset();
+        if (*it && (*it)->dead_) {
+            untag(**it);
+            it->reset();
+        }
     }
     std::erase(objects_, nullptr);
+}
+
+void World::untag(GameObject& object) {
+    auto list = byTag_.find(object.tag());
+    if (list == byTag_.end()) return;
+    std::erase(list->second, &object);
+    if (list->second.empty()) byTag_.erase(list);
+}
+
+void World::retag(GameObject& object, const std::string& from) {
+    if (auto old = byTag_.find(from); old != byTag_.end()) {
+        std::erase(old->second, &object);
+        if (old->second.empty()) byTag_.erase(old);
+    }
+    auto& list = byTag_[object.tag()];
+    auto at =
+        std::lower_bound(list.begin(), list.end(), object.serial(),
+                         [](const GameObject* g, uint64_t serial) { return g->serial() < serial; });
+    list.insert(at, &object);
 }
 
 // ---------------------------------------------------------------- look-ups
@@ -322,15 +346,19 @@ static bool Findable(const GameObject& g) {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (auto& g : objects_)
-        if (Findable(*g) && g->tag() == tag) return g.get();
+    auto list = byTag_.find(tag);
+    if (list == byTag_.end()) return nullptr;
+    for (GameObject* g : list->second)
+        if (Findable(*g)) return g;
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& g : objects_)
-        if (Findable(*g) && g->tag() == tag) out.push_back(g.get());
+    auto list = byTag_.find(tag);
+    if (list == byTag_.end()) return out;
+    for (GameObject* g : list->second)
+        if (Findable(*g)) out.push_back(g);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ClassInfo.h"
@@ -199,6 +200,11 @@ class World {
     WorldSettings settings_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order, for the per-frame hooks
+    // The objects of each tag in creation order, kept as objects come, go and change tag.
+    std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> byTag_;
+    friend class GameObject;
+    void retag(GameObject& object, const std::string& from);
+    void untag(GameObject& object);
     std::vector<ObjectId> pendingStart_;
     std::vector<ObjectId> pendingDestroy_;
     std::vector<ObjectId> buildList_;

@@ -1,6 +1,9 @@
 // Texture2D pixel storage and the GuiDrawer hook-up.
 #include "engine/ui/Texture.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/UI.h"
@@ -84,8 +87,35 @@ void Texture2D::Apply() {
     ++data_->version;
 }
 
+namespace {
+
+// Every live drawer with the world it was made in. Worlds may run on threads of their own.
+std::mutex gDrawersMutex;
+std::vector<GuiDrawer*> gDrawers;
+
+}  // namespace
+
 GuiDrawer::GuiDrawer() {
-    if (World* world = World::current()) UI::System(*world);
+    World* world = World::current();
+    if (!world) return;
+    UI::System(*world);
+    world_ = world;
+    std::lock_guard lock(gDrawersMutex);
+    gDrawers.push_back(this);
+}
+
+GuiDrawer::~GuiDrawer() {
+    if (!world_) return;
+    std::lock_guard lock(gDrawersMutex);
+    gDrawers.erase(std::remove(gDrawers.begin(), gDrawers.end(), this), gDrawers.end());
+}
+
+std::vector<GuiDrawer*> GuiDrawer::Of(const World& world) {
+    std::vector<GuiDrawer*> mine;
+    std::lock_guard lock(gDrawersMutex);
+    for (GuiDrawer* d : gDrawers)
+        if (d->world_ == &world) mine.push_back(d);
+    return mine;
 }
 
 }  // namespace ph

@@ -11,6 +11,8 @@
 
 namespace ph {
 
+class World;
+
 // An RGBA texture in memory. Pixel (0, 0) is the top-left one. Copies share the same pixels (a
 // handle), so a draw list entry keeps the texture alive and sees its latest Apply.
 class Texture2D {
@@ -48,11 +50,18 @@ class Texture2D {
 // at time scale 0).
 class GuiDrawer {
   public:
-    GuiDrawer();  // makes sure the current world runs the UI's draw pass
+    GuiDrawer();  // makes sure the current world runs the UI's draw pass, and joins its drawers
     GuiDrawer(const GuiDrawer&) = delete;
     GuiDrawer& operator=(const GuiDrawer&) = delete;
-    virtual ~GuiDrawer() = default;
+    virtual ~GuiDrawer();
     virtual void OnGUI() {}
+
+    // The drawers made while `world` was current and not yet destroyed, in no set order: the
+    // draw pass finds them here instead of searching every component of every object.
+    static std::vector<GuiDrawer*> Of(const World& world);
+
+  private:
+    const World* world_ = nullptr;
 };
 
 // One immediate-mode draw: a texture stretched over a screen rectangle.

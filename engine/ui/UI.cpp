@@ -313,18 +313,29 @@ void UiSystem::addGuiDraw(const Rect& rect, const Texture2D& texture) {
 void UiSystem::drawPass() {
     elementsStale_ = true;
     guiDraws_.clear();
-    // OnGUI of every enabled drawer on an active object, in creation order. Ids first: a drawer
-    // may create or destroy objects.
-    drawerIds_.clear();
-    for (const auto& object : world_.allObjects()) {
-        if (!object || !object->activeInHierarchy() || object->isDestroyPending()) continue;
-        for (const auto& comp : object->components()) {
-            if (!comp->isActiveAndEnabled()) continue;
-            auto [it, added] = drawerTypes_.try_emplace(&comp->classInfo(), false);
-            if (added) it->second = dynamic_cast<GuiDrawer*>(comp.get()) != nullptr;
-            if (it->second) drawerIds_.push_back(comp->id());
-        }
+    // OnGUI of every enabled drawer on an active object, in the order of the objects' creation
+    // and of the components on each. Ids first: a drawer may create or destroy objects.
+    struct Drawer {
+        uint64_t object;
+        size_t index;
+        ObjectId id;
+    };
+    std::vector<Drawer> drawers;
+    for (GuiDrawer* d : GuiDrawer::Of(world_)) {
+        auto* comp = dynamic_cast<Component*>(d);
+        if (!comp || !comp->isActiveAndEnabled()) continue;
+        const GameObject& object = comp->gameObject();
+        if (!object.activeInHierarchy() || object.isDestroyPending()) continue;
+        const auto& list = object.components();
+        size_t index = 0;
+        while (index < list.size() && list[index].get() != comp) ++index;
+        drawers.push_back({object.serial(), index, comp->id()});
     }
+    std::sort(drawers.begin(), drawers.end(), [](const Drawer& a, const Drawer& b) {
+        return a.object != b.object ? a.object < b.object : a.index < b.index;
+    });
+    drawerIds_.clear();
+    for (const Drawer& d : drawers) drawerIds_.push_back(d.id);
     for (ObjectId id : drawerIds_) {
         auto* comp = static_cast<Component*>(ObjectRegistry::get(id));
         if (!comp || !comp->isActiveAndEnabled()) continue;

@@ -121,8 +121,6 @@ class UiSystem final : public WorldSubsystem {
     mutable bool elementsStale_ = true;
     std::vector<GuiTextureDraw> guiDraws_;
     std::vector<ObjectId> drawerIds_;  // scratch list of this frame's OnGUI pass
-    // Whether a component type draws in OnGUI, by dynamic type (one cast per type, not per frame).
-    std::unordered_map<const ClassInfo*, bool> drawerTypes_;  // class -> is a GuiDrawer
 
     std::string toastText_;
     double toastEnds_ = 0;  // s of unscaled time

@@ -53,6 +53,33 @@ TEST(LookUps, ActiveOnlyInCreationOrder) {
     EXPECT_EQ(w.FindWithTag("Keep"), nullptr);
 }
 
+TEST(LookUps, TagsFollowRetaggingAndDestroysInCreationOrder) {
+    World w;
+    GameObject* a = w.CreateGameObject("A");
+    GameObject* b = w.CreateGameObject("B");
+    GameObject* c = w.CreateGameObject("C");
+    b->setTag("Door");
+    a->setTag("Door");  // tagged last, created first: still found first
+    auto names = [&](std::string_view tag) {
+        std::vector<std::string> out;
+        for (GameObject* g : w.FindGameObjectsWithTag(tag)) out.push_back(g->name());
+        return out;
+    };
+    EXPECT_EQ(names("Door"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(names("Untagged"), (std::vector<std::string>{"C"}));
+    b->setTag("Window");
+    EXPECT_EQ(names("Door"), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(w.FindWithTag("Window"), b);
+    Destroy(a);
+    EXPECT_EQ(w.FindWithTag("Door"), nullptr) << "gone from look-ups once destroyed";
+    w.step(1.0 / 60);
+    c->setTag("Door");
+    EXPECT_EQ(names("Door"), (std::vector<std::string>{"C"}));
+    GameObject* d = w.CreateGameObject("D");
+    d->setTag("Door");
+    EXPECT_EQ(names("Door"), (std::vector<std::string>{"C", "D"}));
+}
+
 TEST(Scenes, LoadIsDeferredAndASecondRequestInTheFrameIsIgnored) {
     World w;
     w.trace().setKeepLines(true);

@@ -630,6 +630,30 @@ TEST(UiGui, OnGuiDrawsAreRebuiltEveryFrameAlsoWhileFrozen) {
     EXPECT_TRUE(GUI::drawList().empty());
 }
 
+TEST(UiGui, DrawersRunInTheOrderOfTheirObjectsAndOnlyWhileLive) {
+    World w;
+    GameObject* first = w.CreateGameObject("First");
+    GameObject* second = w.CreateGameObject("Second");
+    auto* late = second->AddComponent<GuiProbe>();
+    auto* early = first->AddComponent<GuiProbe>();  // added later, on the older object
+    auto* off = first->AddComponent<GuiProbe>();
+    late->texture = Texture2D(1, 1, "second");
+    early->texture = Texture2D(1, 1, "first");
+    off->texture = Texture2D(1, 1, "off");
+    off->setEnabled(false);
+    World other;  // a drawer of another world is not this one's
+    other.CreateGameObject("Elsewhere")->AddComponent<GuiProbe>();
+    w.step(kFrame);
+    std::vector<std::string> drawn;
+    for (const auto& d : GUI::drawList()) drawn.push_back(d.texture.name());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(off->calls, 0);
+    first->SetActive(false);
+    w.step(kFrame);
+    EXPECT_EQ(early->calls, 1);
+    EXPECT_EQ(late->calls, 2);
+}
+
 TEST(UiElements, DrawOrderFollowsCanvasOrderThenTheHierarchyAndSkipsHiddenParts) {
     World w;
     auto lib = std::make_shared<ContentLibrary>();
