@@ -386,6 +386,36 @@ def car_pass():
     return times(mix(lowpass(engine, 600), scale(tyres, 0.4)), swell)
 
 
+def suspect_yell():
+    # The mystery house's owner: a low, rough shout that falls away.
+    n = frames(0.6)
+    noise = Noise(97)
+    v = voiced(n, 260, 190, vibrato=0.05, buzz=1.0)
+    rasp = lowpass([noise.next() for _ in range(n)], 1400)
+    rise_fall = [math.sin(math.pi * i / n) ** 0.7 for i in range(n)]
+    return times(mix(v, scale(rasp, 0.45)), rise_fall)
+
+
+def suspect_laugh():
+    # A slow, low chuckle.
+    parts = []
+    for k, f in enumerate([170, 165, 158, 150, 140]):
+        n = frames(0.12)
+        parts.append(times(voiced(n, f, f * 0.9, buzz=0.9), envelope(n, 0.015, 1.4)))
+        parts.append(silence(0.06 + 0.01 * k))
+    return lowpass(concat(*parts), 1600)
+
+
+def suspect_mutter():
+    # Words under her breath while she walks about: short syllables, each a little lower.
+    parts = []
+    for k, f in enumerate([190, 175, 200, 170, 185, 160]):
+        m = frames(0.08 + 0.02 * (k % 3))
+        parts.append(times(voiced(m, f, f * 0.93, buzz=0.8), envelope(m, 0.01, 1.0)))
+        parts.append(silence(0.04 + 0.02 * (k % 2)))
+    return lowpass(concat(*parts), 1000)
+
+
 # file name -> (synthesiser, peak)
 SOUNDS = {
     "footstep.wav": (footstep, 0.6),
@@ -421,6 +451,9 @@ SOUNDS = {
     "ball_clack.wav": (ball_clack, 0.6),
     "ball_pot.wav": (ball_pot, 0.6),
     "car_pass.wav": (car_pass, 0.6),
+    "suspect_yell.wav": (suspect_yell, 0.8),
+    "suspect_laugh.wav": (suspect_laugh, 0.7),
+    "suspect_mutter.wav": (suspect_mutter, 0.5),
 }
 
 # The clip table: the game's sound names -> file (and a gain where a clip is too loud).
@@ -464,6 +497,9 @@ CLIPS = {
     "BallClack": "ball_clack.wav",
     "BallPot": "ball_pot.wav",
     "CarPass": "car_pass.wav",
+    "SuspectScream": "suspect_yell.wav",
+    "SuspectLaugh": "suspect_laugh.wav",
+    "SuspectMutter": {"file": "suspect_mutter.wav", "volume": 0.8},
 }
 
 
