@@ -479,9 +479,15 @@ void AdNetwork::tick() {
     {
         std::unique_lock<std::mutex> lock(mutex_);
         frame_ = world_.frameCount();
-        const uint64_t ticket = ++tickAsked_;
-        wake_.notify_all();
-        done_.wait(lock, [&] { return tickDone_ >= ticket; });
+        // The worker is woken only for a frame that has something due: a frame with nothing to
+        // deliver costs no round trip between the threads.
+        const bool due = std::any_of(pending_.begin(), pending_.end(),
+                                     [&](const Pending& p) { return p.due <= frame_; });
+        if (due) {
+            const uint64_t ticket = ++tickAsked_;
+            wake_.notify_all();
+            done_.wait(lock, [&] { return tickDone_ >= ticket; });
+        }
         delivered.swap(delivered_);
     }
     if (screen_.showing) ++screen_.framesShown;
