@@ -40,6 +40,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/ui/Application.h"
+#include "engine/ui/CameraInset.h"
 #include "engine/ui/UI.h"
 #include "game/core/LevelStart.h"
 
@@ -342,7 +343,16 @@ void DesktopGame::present(float blend) {
     int drawW = 0, drawH = 0;
     window_.drawableSize(drawW, drawH);
     shown_ = ph::ExtractDrawList(*world_);
-    scene_->draw(shown_, drawW, drawH, blend);
+    // A second camera's picture goes where the UI keeps room for it, in drawable pixels.
+    const ph::UiSystem& ui = ph::UI::System(*world_);
+    std::optional<ph::Rect> inset =
+        ph::CameraInset::Find(*world_, ui.screenWidth(), ui.screenHeight());
+    if (inset) {
+        const float sx = static_cast<float>(drawW) / static_cast<float>(ui.screenWidth());
+        const float sy = static_cast<float>(drawH) / static_cast<float>(ui.screenHeight());
+        inset = ph::Rect{inset->x * sx, inset->y * sy, inset->width * sx, inset->height * sy};
+    }
+    scene_->draw(shown_, drawW, drawH, blend, inset);
     if (!o_.noOverlay) {
         scene_->drawOverlay(*world_);
         scene_->drawAdCard(*world_, o_.frameTime);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -63,7 +64,8 @@ void SceneRenderer::capture(const ph::DrawList& list) {
     impl_->poses.capture(list);
 }
 
-void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float blend) {
+void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float blend,
+                         const std::optional<ph::Rect>& inset) {
     if (!impl_) return;
     Impl& d = *impl_;
     auto poseOf = [&](ph::ObjectId object, const ph::DrawPose& now) {
@@ -125,7 +127,8 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
 
     // Another enabled camera (the reaction camera the game switches on) shows in an inset.
     if (list.insetView) {
-        PipRect r = PictureInPictureRect(width, height);
+        PipRect r =
+            inset ? PictureInPictureRect(*inset, height) : PictureInPictureRect(width, height);
         // The border: a white frame cleared around the inset before the inset's own view.
         const int b = r.border;
         glEnable(GL_SCISSOR_TEST);
@@ -165,6 +168,19 @@ PipRect PictureInPictureRect(int width, int height) {
     const int margin = std::max(r.border, std::min(width, height) / 40);
     r.x = std::max(0, width - margin - r.width);
     r.y = std::max(0, height - margin - r.height);
+    return r;
+}
+
+PipRect PictureInPictureRect(const ph::Rect& kept, int height) {
+    PipRect r;
+    const int left = static_cast<int>(std::lround(kept.x));
+    const int top = static_cast<int>(std::lround(kept.y));
+    const int right = static_cast<int>(std::lround(kept.xMax()));
+    const int bottom = static_cast<int>(std::lround(kept.yMax()));
+    r.width = std::max(1, right - left - 2 * r.border);
+    r.height = std::max(1, bottom - top - 2 * r.border);
+    r.x = left + r.border;
+    r.y = height - bottom + r.border;
     return r;
 }
 

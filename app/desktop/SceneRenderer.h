@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/desktop/ViewMath.h"
+#include "engine/ui/Screen.h"
 
 namespace ph {
 class World;
@@ -33,9 +34,11 @@ class SceneRenderer {
     // for interpolation).
     void capture(const ph::DrawList& list);
     // Clears and draws the list through its main view into a viewport of that size, then its
-    // inset view in the top-right corner (PictureInPictureRect); `blend` 0 draws the previous
-    // captured poses, 1 the latest.
-    void draw(const ph::DrawList& list, int width, int height, float blend);
+    // inset view in the rectangle the UI keeps for it (`inset`: px of this viewport, origin
+    // top-left; CameraInset), else in the top-right corner (PictureInPictureRect); `blend` 0
+    // draws the previous captured poses, 1 the latest.
+    void draw(const ph::DrawList& list, int width, int height, float blend,
+              const std::optional<ph::Rect>& inset = std::nullopt);
 
     // Where models are read from (MeshRenderer.model is relative to `modelRoot`, the content
     // folder) and material textures (`textureDir`/NAME.png).
@@ -58,14 +61,18 @@ class SceneRenderer {
     ViewCamera camera_;
 };
 
-// Where a second camera's view is inset: the top-right corner, a third of the window's width,
-// 16:9 (px, GL's origin bottom-left, as glViewport takes it), inside a thin border.
+// Where a second camera's view is inset (px, GL's origin bottom-left, as glViewport takes it),
+// inside a thin border. Without a rectangle kept for it: the top-right corner, a third of the
+// window's width, 16:9.
 struct PipRect {
     int x = 0, y = 0;
     int width = 0, height = 0;
     int border = 3;  // px, the frame drawn around it
 };
 PipRect PictureInPictureRect(int width, int height);
+// The inset inside a rectangle kept for it (px, origin top-left) in a viewport `height` px tall:
+// the frame along its edges and the picture within.
+PipRect PictureInPictureRect(const ph::Rect& kept, int height);
 
 // Whether the desktop shaders are built for OpenGL ES 3.0 (phones) instead of desktop 3.3 core.
 inline constexpr bool kUseGles = false;

@@ -1,7 +1,8 @@
 // The shipped gameplay HUD laid out on a phone held upright (720 x 1280), the reference window
 // (1280 x 720) and a wide one (2340 x 1080), also with the edges a phone keeps clear (a notch, a
 // status bar, rounded corners): in each state a level goes through, no two controls that show
-// together lie over one another, and every one of them is inside the safe area.
+// together lie over one another nor over the room kept for the second camera's picture, and every
+// one of them is inside the safe area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/input/Joystick.h"
+#include "engine/ui/CameraInset.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -30,7 +32,7 @@ using ph::Rect;
 // with what it holds. Parts of an object are drawn inside its own control unless they are
 // controls themselves (the buttons on a card).
 struct Control {
-    const GameObject* root = nullptr;  // nullptr: the radar, drawn through OnGUI
+    const GameObject* root = nullptr;  // nullptr: the radar, drawn through OnGUI, or the inset
     std::string name;
     std::vector<Rect> rects;  // px
     size_t stack = 0;         // controls above a modal layer are compared among themselves
@@ -112,6 +114,9 @@ class HudLayout : public ::testing::Test {
         }
         // The radar draws itself: its ring is the first texture it puts on the screen.
         if (!ui.guiDraws().empty()) out.push_back({nullptr, "Radar", {ui.guiDraws()[0].rect}, 0});
+        // The second camera's picture is drawn under the UI: nothing of play may lie on it.
+        if (const auto inset = ph::CameraInset::Find(w, width, height))
+            out.push_back({nullptr, "CameraInset", {*inset}, 0});
         return out;
     }
 
@@ -200,6 +205,12 @@ class HudOnScreen : public HudLayout, public ::testing::WithParamInterface<Scree
 // card of the tour or message in turn.
 TEST_P(HudOnScreen, NoTwoControlsOfALevelsStatesOverlap) {
     start(1);
+    // The kept room holds a 16:9 picture that is not a postage stamp.
+    const ScreenSize& s = GetParam();
+    const auto inset = ph::CameraInset::Find(w, s.width, s.height);
+    ASSERT_TRUE(inset.has_value()) << "the HUD keeps no room for the second camera's picture";
+    EXPECT_NEAR(inset->width / inset->height, 16.0f / 9.0f, 0.02f);
+    EXPECT_GE(inset->width, ph::UI::System(w).safeArea().width / 5);
     ASSERT_TRUE(object("Assistant/Panel")->activeInHierarchy());
     ASSERT_TRUE(object("forwardJoystickTutorial")->activeInHierarchy());
     ASSERT_TRUE(object("RunTutorial")->activeInHierarchy());

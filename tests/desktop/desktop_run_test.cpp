@@ -293,8 +293,9 @@ double FirstAt(const std::string& trace, std::initializer_list<std::string_view>
 }
 
 // The yellow box stands behind the main camera; only the reaction camera, when it is on, sees
-// it, in the inset at the top right (a third of 1280 wide, 16:9) inside a white frame.
-TEST_F(DesktopRun, ASecondCameraShowsItsViewInAFramedInsetTopRight) {
+// it, in the inset at the top right (a third of 1280 wide, 16:9) inside a white frame, or in the
+// room a UI keeps for it (a CameraInset laid out at half scale: 700,420 480 x 270).
+TEST_F(DesktopRun, ASecondCameraShowsItsViewInAFramedInsetTopRightOrInTheRoomKeptForIt) {
     constexpr Area kInset{836, 18, 1262, 257};
     constexpr Area kFrameTop{836, 15, 1262, 18};  // the frame's three rows above the inset
     const Area kWhole{0, 0, 1280, 720};
@@ -310,6 +311,15 @@ TEST_F(DesktopRun, ASecondCameraShowsItsViewInAFramedInsetTopRight) {
     ASSERT_EQ(off.image.width, 1280);
     EXPECT_EQ(CountWhere(off.image, kWhole, Yellowish), 0);
     EXPECT_EQ(CountWhere(off.image, kFrameTop, white), 0);
+
+    Shot kept = sceneShot("PipRoomKeptRoom", 0.1);
+    ASSERT_EQ(kept.image.width, 1280);
+    constexpr Area kRoom{703, 423, 1177, 687};          // inside its frame
+    constexpr Area kRoomFrameTop{700, 420, 1180, 423};  // the frame, within the room
+    EXPECT_GT(CountWhere(kept.image, kRoom, Yellowish), 2000);
+    EXPECT_EQ(CountWhere(kept.image, kWhole, Yellowish), CountWhere(kept.image, kRoom, Yellowish));
+    EXPECT_GT(CountWhere(kept.image, kRoomFrameTop, white), 1200);
+    EXPECT_EQ(CountWhere(kept.image, kFrameTop, white), 0) << "nothing drawn at the top right";
 }
 
 // A 256 px star, tinted magenta: the sprite's transparent corners show the view behind, its

@@ -9,6 +9,7 @@
 
 #include "engine/data/Content.h"
 #include "engine/ui/Application.h"
+#include "engine/ui/CameraInset.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -270,6 +271,26 @@ TEST(UiScalerData, WithoutAReferenceOrSwitchedOffOneUnitIsOnePixel) {
     scaler->referenceResolution = {1280, 720, 0};
     scaler->setEnabled(false);
     EXPECT_EQ(ScreenRectOf(*panel), (Rect{100, 50, 400, 200}));
+}
+
+// The room a UI keeps for a second camera's picture: the first enabled inset on an active object,
+// laid out like any element (here at twice the reference size); none without one.
+TEST(UiCameraInset, TheFirstEnabledInsetOnAnActiveObjectGivesItsLaidOutRectangle) {
+    World w;
+    GameObject* canvas = w.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720, 0};
+    EXPECT_FALSE(CameraInset::Find(w, 2560, 1440).has_value());
+    GameObject* first = Element(w, "First", canvas, {100, 50, 400, 200});
+    auto* firstInset = first->AddComponent<CameraInset>();
+    firstInset->setEnabled(false);
+    GameObject* second = Element(w, "Second", canvas, {600, 50, 320, 180});
+    second->AddComponent<CameraInset>();
+    EXPECT_EQ(CameraInset::Find(w, 2560, 1440), (Rect{1200, 100, 640, 360}));
+    second->SetActive(false);
+    EXPECT_FALSE(CameraInset::Find(w, 2560, 1440).has_value()) << "the first is switched off";
+    firstInset->setEnabled(true);
+    EXPECT_EQ(CameraInset::Find(w, 1280, 720), (Rect{100, 50, 400, 200}));
 }
 
 // A canvas that fits the safe area, and every canvas nested in it, lays out inside the screen
