@@ -25,6 +25,14 @@ uint32_t HookBitOf(TriggerEvent::Kind k) {
     return kHookAll;
 }
 
+// Whether a component of the collider's object overrides OnTriggerStay.
+bool WantsStay(const Collider* collider) {
+    if (!collider) return false;
+    for (const auto& c : collider->gameObject().components())
+        if (c->hooks() & kHookTriggerStay) return true;
+    return false;
+}
+
 const char* HookName(TriggerEvent::Kind k) {
     switch (k) {
         case TriggerEvent::Enter:
@@ -194,6 +202,14 @@ void PhysicsWorld::Impl::deliver(bool trace) {
                 .str("event", what)
                 .str("a", e.a->gameObject().name())
                 .str("b", e.b->gameObject().name());
+        }
+        if (e.kind == TriggerEvent::Stay) {
+            // Most resting pairs (a trigger on a floor) have no one listening: skip them
+            // without walking the receivers' components twice.
+            const bool aHears = WantsStay(e.a.get()), bHears = WantsStay(e.b.get());
+            if (aHears) sendTo(e.a, e.b, e, e.forA);
+            if (bHears) sendTo(e.b, e.a, e, e.forB);
+            continue;
         }
         sendTo(e.a, e.b, e, e.forA);
         sendTo(e.b, e.a, e, e.forB);
