@@ -100,6 +100,19 @@ void LevelSpawner::Awake() {
         currentLevel = PreferenceManager::getCurrentLevel();
         Constant::CurrLevel = currentLevel;
     }
+    // A stored level past the episode's templates (the result screens offer up to 25) builds
+    // the last one; a level below 1 (a damaged store) builds the first. The level played is
+    // then that one from the start: its objective, its hints, its result.
+    const auto& levels = episodeLevels();
+    if (!levels.empty() && (currentLevel < 1 || size_t(currentLevel) > levels.size())) {
+        const int built = std::clamp(currentLevel, 1, int(levels.size()));
+        ph::Log::Warning("LevelSpawner: episode " + std::to_string(Constant::CurrEP) + " has " +
+                         std::to_string(levels.size()) + " levels, no level " +
+                         std::to_string(currentLevel) + "; building '" +
+                         levels[size_t(built - 1)].name + "'");
+        currentLevel = built;
+        Constant::CurrLevel = built;
+    }
 }
 
 void LevelSpawner::Start() {
@@ -139,17 +152,7 @@ bool LevelSpawner::instantiateLevel() {
         Invoke("BackToMenu", kBackToMenuDelay);
         return false;
     }
-    // A stored level past the episode's templates (the result screens offer up to 25) builds
-    // the last one; a level below 1 (a damaged store) builds the first. The level played is
-    // then that one: its objective, its hints, its result.
-    size_t index = static_cast<size_t>(std::clamp(currentLevel, 1, int(levels.size())) - 1);
-    if (currentLevel < 1 || size_t(currentLevel) > levels.size()) {
-        ph::Log::Warning("LevelSpawner: episode " + std::to_string(Constant::CurrEP) + " has " +
-                         std::to_string(levels.size()) + " levels, no level " +
-                         std::to_string(currentLevel) + "; building '" + levels[index].name + "'");
-        currentLevel = static_cast<int>(index) + 1;
-        Constant::CurrLevel = currentLevel;
-    }
+    const size_t index = static_cast<size_t>(std::clamp(currentLevel, 1, int(levels.size())) - 1);
     ph::GameObject* built = gameObject().world().Instantiate(levels[index]);
     LevelData* data = built ? built->GetComponent<LevelData>() : nullptr;
     if (!data) {
