@@ -9,11 +9,13 @@
 #include "engine/core/Retarget.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Toast.h"
 #include "game/characters/DoorManual.h"
 #include "game/characters/VoiceOver.h"
 #include "game/characters/WayPoint.h"
 #include "game/core/Constant.h"
 #include "game/core/GameParts.h"
+#include "game/core/Objectives.h"
 #include "game/core/PreferenceManager.h"
 #include "game/core/References.h"
 #include "game/core/UserPrefs.h"
@@ -41,7 +43,8 @@ PH_DEFINE_COMPONENT(LevelData) {
         .field("selfTalkStartTime", &LevelData::selfTalkStartTime)
         .field("house", &LevelData::house)
         .field("mom", &LevelData::mom)
-        .field("dad", &LevelData::dad);
+        .field("dad", &LevelData::dad)
+        .field("objective", &LevelData::objective);
 }
 
 PH_DEFINE_COMPONENT(LevelSpawner) {
@@ -59,7 +62,8 @@ PH_DEFINE_COMPONENT(LevelSpawner) {
         .method("CreateLevel", &LevelSpawner::CreateLevel)
         .method("EnableMomDad", &LevelSpawner::EnableMomDad)
         .method("CreateExploreLevel", &LevelSpawner::CreateExploreLevel)
-        .method("PlaySelfTalk", &LevelSpawner::PlaySelfTalk);
+        .method("PlaySelfTalk", &LevelSpawner::PlaySelfTalk)
+        .method("BackToMenu", &LevelSpawner::BackToMenu);
 }
 
 PH_DEFINE_COMPONENT(LevelBoundedArea) {
@@ -96,6 +100,19 @@ void LevelSpawner::Awake() {
         currentLevel = PreferenceManager::getCurrentLevel();
         Constant::CurrLevel = currentLevel;
     }
+    // A stored level past the episode's templates (the result screens offer up to 25) builds
+    // the last one; a level below 1 (a damaged store) builds the first. The level played is
+    // then that one from the start: its objective, its hints, its result.
+    const auto& levels = episodeLevels();
+    if (!levels.empty() && (currentLevel < 1 || size_t(currentLevel) > levels.size())) {
+        const int built = std::clamp(currentLevel, 1, int(levels.size()));
+        ph::Log::Warning("LevelSpawner: episode " + std::to_string(Constant::CurrEP) + " has " +
+                         std::to_string(levels.size()) + " levels, no level " +
+                         std::to_string(currentLevel) + "; building '" +
+                         levels[size_t(built - 1)].name + "'");
+        currentLevel = built;
+        Constant::CurrLevel = built;
+    }
 }
 
 void LevelSpawner::Start() {
@@ -113,6 +130,11 @@ const std::vector<ph::TemplateRef>& LevelSpawner::episodeLevels() const {
     return levelEp1;
 }
 
+std::string LevelSpawner::objectiveOf(int episode) const {
+    const LevelData* data = currentLevelObject.get();
+    return AssistantText::Objective(episode, currentLevel, data ? data->objective : "");
+}
+
 bool LevelSpawner::instantiateLevel() {
     // Baked from the house and the level together, whatever of the level got built.
     struct BakeOnLeave {
@@ -123,15 +145,14 @@ bool LevelSpawner::instantiateLevel() {
     if (levels.empty()) {
         ph::Log::Error("LevelSpawner: episode " + std::to_string(Constant::CurrEP) +
                        " has no levels; nothing is built");
+        // Nothing to play here: the player is told and taken back to the menu while the HUD's
+        // opening cover still hides the empty house.
+        ph::Toast::Show("Episode " + std::to_string(Constant::CurrEP) + " is coming soon!",
+                        kComingSoonToast);
+        Invoke("BackToMenu", kBackToMenuDelay);
         return false;
     }
-    // A stored level past the episode's templates (the result screens offer up to 25) builds
-    // the last one; a level below 1 (a damaged store) builds the first.
-    size_t index = static_cast<size_t>(std::clamp(currentLevel, 1, int(levels.size())) - 1);
-    if (currentLevel < 1 || size_t(currentLevel) > levels.size())
-        ph::Log::Warning("LevelSpawner: episode " + std::to_string(Constant::CurrEP) + " has " +
-                         std::to_string(levels.size()) + " levels, no level " +
-                         std::to_string(currentLevel) + "; building '" + levels[index].name + "'");
+    const size_t index = static_cast<size_t>(std::clamp(currentLevel, 1, int(levels.size())) - 1);
     ph::GameObject* built = gameObject().world().Instantiate(levels[index]);
     LevelData* data = built ? built->GetComponent<LevelData>() : nullptr;
     if (!data) {
@@ -304,6 +325,10 @@ void LevelSpawner::EnableMomDad() {
 void LevelSpawner::CreateExploreLevel() {
     if (!instantiateLevel()) return;
     sendStart();
+}
+
+void LevelSpawner::BackToMenu() {
+    gameObject().world().LoadScene(Constant::SCENE::MAIN_MENU);
 }
 
 void LevelSpawner::PlaySelfTalk() {

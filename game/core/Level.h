@@ -41,6 +41,9 @@ class LevelData : public ph::Behaviour {
     // the scene's own. Built in their place, at their pose, and everything the scene points
     // at the one it replaces points at the new one.
     ph::TemplateRef mom, dad;
+    // The line the assistant states for this level where the objective table has none (a
+    // level past the table's levels of its episode); the table's text wins where it has one.
+    std::string objective;
 };
 
 class LevelSpawner : public ph::Behaviour {
@@ -66,8 +69,15 @@ class LevelSpawner : public ph::Behaviour {
     void CreateExploreLevel();
     // Timed call: the level's opening line.
     void PlaySelfTalk();
+    // Timed call, when the episode has no levels: the menu again.
+    void BackToMenu();
+    static constexpr float kBackToMenuDelay = 0.5f;  // s, within the HUD's opening cover
+    static constexpr float kComingSoonToast = 3.0f;  // s the message stays up
     // The current episode's level list (episode 1's for 0 and anything unknown).
     const std::vector<ph::TemplateRef>& episodeLevels() const;
+    // The objective of the level built here, as the objective table of `episode` has it for
+    // `currentLevel`, else the level's own `objective`; empty when neither has one.
+    std::string objectiveOf(int episode) const;
 
   private:
     // Builds the template of `currentLevel`, placing the player and his camera rig; false when

@@ -114,3 +114,9 @@ std::string AssistantText::Objective(int episode, int level) {
             return {};
     }
 }
+
+std::string AssistantText::Objective(int episode, int level, std::string_view levelOwn) {
+    std::string text = Objective(episode, level);
+    if (text.empty()) text = levelOwn;
+    return text;
+}

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 struct AssistantText {
     static const std::array<const char*, 25> InstructionEp1;
@@ -12,4 +13,6 @@ struct AssistantText {
 
     // The objective of `level` (from 1) of `episode` (1 to 3); empty outside the tables.
     static std::string Objective(int episode, int level);
+    // The table's objective where it has one, else `levelOwn` (the level's own line).
+    static std::string Objective(int episode, int level, std::string_view levelOwn);
 };

@@ -30,8 +30,15 @@ PH_DEFINE_COMPONENT(Assistant) {
         .method("OnStop", &Assistant::OnStop);
 }
 
-std::string Assistant::CurrentObjective() {
+std::string Assistant::CurrentObjective() const {
+    if (const auto* spawner = gameObject().world().FindObjectOfType<LevelSpawner>())
+        return spawner->objectiveOf(Constant::CurrEP);
     return AssistantText::Objective(Constant::CurrEP, LevelSpawner::currentLevel);
+}
+
+bool Assistant::levelPending() const {
+    const auto* spawner = gameObject().world().FindObjectOfType<LevelSpawner>();
+    return spawner && !spawner->currentLevelObject;
 }
 
 void Assistant::Start() {
@@ -61,10 +68,15 @@ void Assistant::OnDisable() {
 }
 
 ph::Routine Assistant::showTextTypewriter() {
-    const std::string objective = CurrentObjective();
+    std::string objective = CurrentObjective();
     ph::Text* text = instruction.get();
     if (!text) co_return;
     text->text.clear();
+    // A level's own line is known once the level is built, later in this first frame.
+    if (objective.empty() && levelPending()) {
+        co_await ph::EndOfFrame();
+        objective = CurrentObjective();
+    }
     for (char ch : objective) {
         if (!(text = instruction.get())) co_return;
         text->text.push_back(ch);
@@ -76,8 +88,10 @@ void Assistant::ShowAssistant() {
     SetActive(Panel, true);
     gameObject().SetActive(true);
     SetActive(closeBtn, true);
-    if (Constant::CurrEP < 1 || Constant::CurrEP > 3) return;
-    if (ph::Text* text = instruction.get()) text->text = CurrentObjective();
+    const std::string objective = CurrentObjective();
+    // Outside the three episodes only a level's own line replaces what the panel holds.
+    if (objective.empty() && (Constant::CurrEP < 1 || Constant::CurrEP > 3)) return;
+    if (ph::Text* text = instruction.get()) text->text = objective;
 }
 
 void Assistant::onCloseTap() {

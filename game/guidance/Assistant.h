@@ -32,8 +32,9 @@ class Assistant : public ph::Behaviour {
     ph::Ref<ph::GameObject> closeBtn;
     int gameValue = 0;
 
-    // The objective of the current episode and level; empty outside the tables.
-    static std::string CurrentObjective();
+    // The objective of the current episode and level: the objective table's text, else the
+    // built level's own line; empty when neither has one.
+    std::string CurrentObjective() const;
 
     void Start() override;
     void Update() override;
@@ -49,6 +50,8 @@ class Assistant : public ph::Behaviour {
 
   private:
     ph::Routine showTextTypewriter();
+    // The scene's spawner has not built its level yet (it builds on its first frame too).
+    bool levelPending() const;
 };
 
 class AsisstantDialogue : public ph::Behaviour {

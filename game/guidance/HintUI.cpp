@@ -16,6 +16,7 @@
 
 int HintUI::freeHintCount = 1;
 int HintUI::previousPlayingLevel = -1;
+int HintUI::previousPlayingEpisode = -1;
 int HintUI::unlockedHintCount = 0;
 
 PH_DEFINE_COMPONENT(HintUI) {
@@ -58,8 +59,10 @@ void HintUI::Start() {
 // A new level resets the visit's counts; a retry of the same level keeps them. The level build
 // may load the hints before the panel's first frame, so both ask.
 void HintUI::startVisit() {
-    if (Constant::CurrLevel == previousPlayingLevel) return;
+    if (Constant::CurrLevel == previousPlayingLevel && Constant::CurrEP == previousPlayingEpisode)
+        return;
     previousPlayingLevel = Constant::CurrLevel;
+    previousPlayingEpisode = Constant::CurrEP;
     unlockedHintCount = 0;
     freeHintCount = Constant::CurrLevel <= 3 ? 1 : 0;
 }

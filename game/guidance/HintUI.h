@@ -32,9 +32,10 @@ class HintUI : public ph::Behaviour, public LevelHints {
     float rowSpacing = 76;                   // px from one row's top to the next
 
     // Kept across scene loads: a retry of the same level keeps what was unlocked.
-    static int freeHintCount;         // free reveals left in this visit of the level
-    static int previousPlayingLevel;  // the level these counts belong to
-    static int unlockedHintCount;     // rows revealed in this visit
+    static int freeHintCount;           // free reveals left in this visit of the level
+    static int previousPlayingLevel;    // the level these counts belong to
+    static int previousPlayingEpisode;  // and its episode: level 2 of another is another visit
+    static int unlockedHintCount;       // rows revealed in this visit
 
     void Start() override;
     void OnEnable() override;

@@ -20,6 +20,8 @@ PH_DEFINE_COMPONENT(Hint) {
 
 PH_DEFINE_COMPONENT(HintsManager) {
     c.field("levelHints", &HintsManager::levelHints)
+        .field("levelHintsEp2", &HintsManager::levelHintsEp2)
+        .field("levelHintsEp3", &HintsManager::levelHintsEp3)
         .field("triggerHints", &HintsManager::triggerHints)
         .field("allTexts", &HintsManager::allTexts)
         .method("GetAllTexts", &HintsManager::GetAllTexts)
@@ -41,10 +43,23 @@ void HintsManager::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
 }
 
+const std::vector<ph::Ref<LevelBaseHints>>& HintsManager::episodeHints() const {
+    if (Constant::CurrEP == 3) return levelHintsEp3;
+    if (Constant::CurrEP == 2) return levelHintsEp2;
+    return levelHints;
+}
+
+const char* HintsManager::HintsFieldOf(int episode) {
+    if (episode == 3) return "levelHintsEp3";
+    if (episode == 2) return "levelHintsEp2";
+    return "levelHints";
+}
+
 LevelBaseHints* HintsManager::GetLevelHintData() const {
+    const auto& hints = episodeHints();
     const int index = Constant::CurrLevel - 1;
-    if (index < 0 || size_t(index) >= levelHints.size()) return nullptr;
-    return levelHints[size_t(index)].get();
+    if (index < 0 || size_t(index) >= hints.size()) return nullptr;
+    return hints[size_t(index)].get();
 }
 
 HintUI* HintsManager::panel() const {
@@ -74,7 +89,7 @@ void HintsManager::HideTriggeredHint() {
 void HintsManager::GetAllTexts() {
     allTexts.clear();
     int n = 0;
-    for (const auto& entry : levelHints) {
+    for (const auto& entry : episodeHints()) {
         ++n;
         const LevelBaseHints* level = entry.get();
         allTexts += "Level_" + std::to_string(n) + "\n";

@@ -33,7 +33,9 @@ class HintsManager : public ph::Behaviour {
   public:
     static ph::Ref<HintsManager> Instance;
 
-    std::vector<ph::Ref<LevelBaseHints>> levelHints;  // entry i is level i + 1
+    // Each episode's level hints, entry i for level i + 1: `levelHints` episode 1's (and any
+    // episode but 2 and 3, which play episode 1's levels).
+    std::vector<ph::Ref<LevelBaseHints>> levelHints, levelHintsEp2, levelHintsEp3;
     std::vector<ph::Ref<Hint>> triggerHints;
     std::map<std::string, std::string> triggerHintsDictionary;  // built on wake
     std::string allTexts;                                       // filled by GetAllTexts
@@ -41,12 +43,16 @@ class HintsManager : public ph::Behaviour {
     void Awake() override;
     void OnDestroy() override;
 
-    // The current level's record; none for a level outside the data.
+    // The current episode's list of level hints.
+    const std::vector<ph::Ref<LevelBaseHints>>& episodeHints() const;
+    // The name of the field holding `episode`'s list.
+    static const char* HintsFieldOf(int episode);
+    // The current level's record in the current episode's list; none for a level outside it.
     LevelBaseHints* GetLevelHintData() const;
     void ShowTriggerHint(const std::string& key);
     void ShowTriggerMessage(const std::string& message);
     void HideTriggeredHint();
-    // Every level's hints as one text, for the data author.
+    // Every level's hints of the current episode as one text, for the data author.
     void GetAllTexts();
 
   private:

@@ -138,8 +138,20 @@ PH_DEFINE_COMPONENT(RetainDescription) {
 }
 
 void RetainDescription::Start() {
-    if (ph::Text* text = DescriptionText.get())
-        text->text = AssistantText::Objective(1, LevelSpawner::currentLevel);
+    StartCoroutine("showObjective", showObjective());
+}
+
+ph::Routine RetainDescription::showObjective() {
+    const auto* spawner = gameObject().world().FindObjectOfType<LevelSpawner>();
+    // The level is built on the spawner's first frame, which may come after this one's.
+    if (spawner && !spawner->currentLevelObject) co_await ph::EndOfFrame();
+    ph::Text* text = DescriptionText.get();
+    if (!text) co_return;
+    // Episodes 2 and 3 show their own objectives; any other episode plays episode 1's levels.
+    const int episode = Constant::CurrEP == 2 || Constant::CurrEP == 3 ? Constant::CurrEP : 1;
+    spawner = gameObject().world().FindObjectOfType<LevelSpawner>();
+    text->text = spawner ? spawner->objectiveOf(episode)
+                         : AssistantText::Objective(episode, LevelSpawner::currentLevel);
 }
 
 void RetainDescription::OnEnable() {

@@ -79,6 +79,9 @@ class RetainDescription : public ph::Behaviour {
     void Start() override;
     void OnEnable() override;
     void ContinueBtnPressed();
+
+  private:
+    ph::Routine showObjective();
 };
 
 // Turns a horizontal drag (or a mouse-wheel turn) over a paged view into one page back or on.

@@ -165,6 +165,10 @@ TEST_P(PlantedFault, IsReportedWithFileObjectPathAndField) {
 
 const std::string kScene = "scenes/GamePlay.json", kLevel = "templates/Level_1.json",
                   kRinger = "animators/Ringer.json";
+// A hint manager with episode 1's one level of hints.
+constexpr const char* kHints =
+    R"({"name": "Hints", "components": [{"type": "HintsManager", "levelHints": [{"ref": "Hints/L1"}]}],
+        "children": [{"name": "L1", "components": [{"type": "LevelBaseHints", "defaultHint": "Go"}]}]},)";
 
 const Case kCases[] = {
     {"Clean", {}, "", "", "", ""},
@@ -321,6 +325,31 @@ const Case kCases[] = {
      "Level_1",
      "LevelData",
      "by the tag 'Enemy'"},
+    // Each level's hint entry in its episode's list; a scene without a hint manager, and an
+    // episode without levels, need none.
+    {"LevelWithoutHintEntry",
+     {{kScene, "{\"name\": \"Registry\",",
+       "{\"name\": \"Hints\", \"components\": [{\"type\": \"HintsManager\"}]}, "
+       "{\"name\": \"Registry\","}},
+     kScene,
+     "Hints",
+     "HintsManager.levelHints[0]",
+     "no entry: the list has 0, so level 1:1 ('Level_1') shows no hints"},
+    {"Episode2LevelWithoutHintEntry",
+     {{kScene, "{\"name\": \"Registry\",", std::string(kHints) + " {\"name\": \"Registry\","},
+      {kScene, "\"levelEp1\": [\"Level_1\"]",
+       "\"levelEp1\": [\"Level_1\"], \"levelEp2\": [\"Level_1\"]"}},
+     kScene,
+     "Hints",
+     "HintsManager.levelHintsEp2[0]",
+     "level 2:1 ('Level_1') shows no hints"},
+    {"EmptyEpisodeListsNeedNoHints",
+     {{kScene, "{\"name\": \"Registry\",", std::string(kHints) + " {\"name\": \"Registry\","},
+      {kScene, "\"levelEp1\": [\"Level_1\"]", "\"levelEp1\": [\"Level_1\"], \"levelEp2\": []"}},
+     "",
+     "",
+     "",
+     ""},
     // Tags and layers.
     {"TagUnknown",
      {{kScene, "\"name\": \"Doorbell\",", "\"name\": \"Doorbell\", \"tag\": \"Bel\","}},

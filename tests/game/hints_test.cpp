@@ -29,14 +29,17 @@ constexpr const char* kRow = R"({"name": "Row", "components": [{"type": "UIRect"
                                     {"type": "HintReveal", "cover": {"ref": "../Cover"}}]}]})";
 
 // Level 1 has two hints, level 2 three, level 3 none, level 4 two; the table has a key twice.
+// Episode 2 has one level of hints of its own, episode 3 none yet.
 constexpr const char* kScene = R"({"objects": [
   {"name": "HUD", "components": [{"type": "HUD", "joyStick": {"ref": "HUD/joyStick"},
      "touchPad_Obj": {"ref": "HUD/touchPad_Obj"}}],
    "children": [{"name": "joyStick"}, {"name": "touchPad_Obj"}]},
   {"name": "HintsManager", "components": [{"type": "HintsManager",
      "levelHints": [{"ref": "./L1"}, {"ref": "./L2"}, {"ref": "./L3"}, {"ref": "./L4"}],
+     "levelHintsEp2": [{"ref": "./E2L1"}],
      "triggerHints": [{"ref": "./Loft"}, {"ref": "./Door"}, {"ref": "./Loft2"}]}],
    "children": [
+    {"name": "E2L1", "components": [{"type": "LevelBaseHints", "defaultHint": "Doll", "hints": ["m1"]}]},
     {"name": "L1", "components": [{"type": "LevelBaseHints", "defaultHint": "Out", "hints": ["a1", "a2"]}]},
     {"name": "L2", "components": [{"type": "LevelBaseHints", "defaultHint": "Cake", "hints": ["b1", "b2", "b3"]}]},
     {"name": "L3", "components": [{"type": "LevelBaseHints", "defaultHint": "Plane"}]},
@@ -73,6 +76,7 @@ class Hints : public GameWorld {
         GameWorld::SetUp();
         HintUI::freeHintCount = 1;
         HintUI::previousPlayingLevel = -1;
+        HintUI::previousPlayingEpisode = -1;
         HintUI::unlockedHintCount = 0;
     }
     // The scene loaded on `level` and the level's hints shown, as the level build does.
@@ -181,6 +185,35 @@ INSTANTIATE_TEST_SUITE_P(Hints, HintsByLevel,
                                            LevelCase{"Level9OutsideTheData", 9, true, 0, 0}),
                          gametest::CaseName());
 
+struct EpisodeHintsCase {
+    const char* name;
+    int episode, level;
+    const char* defaultHint;  // "" when the episode's list has no entry for the level
+    size_t rows;              // hint rows besides the template
+};
+
+class HintsByEpisode : public Hints, public ::testing::WithParamInterface<EpisodeHintsCase> {};
+
+TEST_P(HintsByEpisode, EachEpisodeReadsItsOwnList) {
+    const EpisodeHintsCase& c = GetParam();
+    Constant::CurrEP = c.episode;
+    start(c.level);
+    EXPECT_EQ(text("HintMod/Bar/Text"), std::string(c.defaultHint));
+    EXPECT_EQ(at("HintMod/hintPanel/Rows")->transform().childCount(), c.rows + 1);
+    HintsManager::Instance->GetAllTexts();
+    EXPECT_EQ(HintsManager::Instance->allTexts.find("Default_Hint: Doll") != std::string::npos,
+              c.episode == 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, HintsByEpisode,
+                         ::testing::Values(EpisodeHintsCase{"Episode1", 1, 1, "Out", 2},
+                                           EpisodeHintsCase{"Episode2HasItsOwn", 2, 1, "Doll", 1},
+                                           EpisodeHintsCase{"Episode2PastItsList", 2, 2, "", 0},
+                                           EpisodeHintsCase{"Episode3WithAnEmptyList", 3, 1, "", 0},
+                                           EpisodeHintsCase{"EpisodeZeroPlaysEpisode1", 0, 2,
+                                                            "Cake", 3}),
+                         gametest::CaseName());
+
 TEST_F(Hints, ALevelWithoutHintsHidesTheGetHintButtonAtOnceAndTheHintButtonGivesTheSticksBack) {
     start(3);
     EXPECT_EQ(text("HintMod/Bar/Text"), "Plane");
@@ -261,12 +294,21 @@ TEST_F(Hints, ARetryOfTheSameLevelKeepsTheRevealedRowsAndTheSpentFreeHint) {
     press();
     EXPECT_EQ(design("HintFreeUnlocked"), 1);
 
-    Constant::CurrLevel = 1;  // another level: a fresh visit
-    ASSERT_TRUE(w.loadSceneNow("GamePlay"));
-    showLevel();
-    EXPECT_EQ(Constant::HintCount, 0);
-    EXPECT_EQ(revealedRows(), 0);
-    EXPECT_FALSE(active("HintMod/hintPanel/getHintButton/videoIcon"));
+    struct Visit {
+        int episode, level;
+    };
+    // Another level, or the same number in another episode: a fresh visit.
+    for (const Visit v : {Visit{1, 1}, Visit{2, 1}}) {
+        press();
+        ASSERT_GE(revealedRows(), 1);
+        Constant::CurrEP = v.episode;
+        Constant::CurrLevel = v.level;
+        ASSERT_TRUE(w.loadSceneNow("GamePlay"));
+        showLevel();
+        EXPECT_EQ(Constant::HintCount, 0) << v.episode;
+        EXPECT_EQ(revealedRows(), 0) << v.episode;
+        EXPECT_FALSE(active("HintMod/hintPanel/getHintButton/videoIcon")) << v.episode;
+    }
 }
 
 struct ZoneCase {

@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChoiceCase{"FreshStoreBuildsLevelOne", 1, 0, 0, "E1L1", 1, false},
                       ChoiceCase{"StoredLevel", 1, 0, 2, "E1L2", 2, false},
                       ChoiceCase{"ReplayWinsOverTheStoredLevel", 1, 1, 2, "E1L1", 1, false},
-                      ChoiceCase{"PastTheTemplatesBuildsTheLast", 1, 0, 7, "E1L2", 7, true},
-                      ChoiceCase{"BelowOneBuildsTheFirst", 1, 0, -3, "E1L1", -3, true},
+                      ChoiceCase{"PastTheTemplatesBuildsTheLast", 1, 0, 7, "E1L2", 2, true},
+                      ChoiceCase{"BelowOneBuildsTheFirst", 1, 0, -3, "E1L1", 1, true},
                       ChoiceCase{"EpisodeZeroUsesEpisodeOnesLevels", 0, 0, 2, "E1L2", 2, false},
                       ChoiceCase{"EpisodeTwo", 2, 0, 0, "E2L1", 1, false}),
     gametest::CaseName());

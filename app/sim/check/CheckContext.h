@@ -13,6 +13,10 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/data/Content.h"
 
+namespace ph {
+class World;
+}
+
 namespace phcheck {
 
 using Finding = ph::DataError;
@@ -74,5 +78,8 @@ void CheckScenePaths(CheckContext& ctx);   // "/..." references into the scene a
 void CheckTagsAndLayers(CheckContext& ctx);
 void CheckKeyTable(CheckContext& ctx);  // the desktop keys' HUD buttons
 void CheckLevels(CheckContext& ctx);    // each level's end conditions, walked to on the mesh
+// The hint entry of level `level` of `episode`, started in `world` from `scene`.
+void CheckLevelHints(CheckContext& ctx, const ph::World& world, const ph::ContentFileInfo& scene,
+                     int episode, int level, const std::string& levelName);
 
 }  // namespace phcheck

@@ -249,6 +249,7 @@ void CheckLevel(CheckContext& ctx, int episode, int level, const std::string& na
         ctx.report(file, name, "components", "level " + where + " builds no LevelData");
         return;
     }
+    CheckLevelHints(ctx, world, gameplay, episode, level, name);
     ph::GameObject& root = data->gameObject();
     std::vector<Goal> goals = FindGoals(ctx, file, root);
     if (goals.empty()) {
