@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/desktop/AdCard.h"
+#include "app/desktop/OutlinedText.h"
 #include "app/desktop/ScenePasses.h"
 #include "app/desktop/SpriteAtlas.h"
 #include "app/desktop/TextureCache.h"
@@ -53,6 +54,24 @@ struct SpriteUv {
         return {uv0.x + (uv1.x - uv0.x) * fx, uv0.y + (uv1.y - uv0.y) * fy};
     }
 };
+
+// Adds the sprite's pixels between texture coordinates uv0 and uv1 over the screen rectangle
+// p0-p1, cut down to the part that shows any ink (the transparent margin costs fill for
+// nothing).
+void AddSprite(ImDrawList& list, const SpriteUv& sprite, ImVec2 p0, ImVec2 p1, ImVec2 uv0,
+               ImVec2 uv1, ImU32 colour) {
+    const ImVec2 size = sprite.atlasSize;
+    const SpriteQuad quad{{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y},
+                          uv0.x * size.x,
+                          uv0.y * size.y,
+                          uv1.x * size.x,
+                          uv1.y * size.y};
+    const std::optional<SpriteQuad> shown = TrimToInk(quad, *sprite.pixels);
+    if (!shown) return;
+    list.AddImage(sprite.texture, Min(shown->screen), Max(shown->screen),
+                  ImVec2(shown->u0 / size.x, shown->v0 / size.y),
+                  ImVec2(shown->u1 / size.x, shown->v1 / size.y), colour);
+}
 
 // A radial fill as a pie from the top, `amount` of a full turn (or of the method's span); with a
 // sprite, the pie shows the sprite's pixels under it.
@@ -101,9 +120,9 @@ void DrawJoystick(ImDrawList& list, const ph::Joystick& stick, const ph::Rect& r
     ImVec2 centre(rect.centerX(), rect.centerY());
     float radius = std::max(4.0f, std::min(rect.width, rect.height) * 0.5f);
     if (base) {
-        list.AddImage(base->texture, ImVec2(centre.x - radius, centre.y - radius),
-                      ImVec2(centre.x + radius, centre.y + radius), base->uv0, base->uv1,
-                      ToImColor(colour));
+        AddSprite(list, *base, ImVec2(centre.x - radius, centre.y - radius),
+                  ImVec2(centre.x + radius, centre.y + radius), base->uv0, base->uv1,
+                  ToImColor(colour));
     } else {
         list.AddCircleFilled(centre, radius, ToImColor(colour, 0.35f), 48);
         list.AddCircle(centre, radius, ToImColor(colour), 48, 3);
@@ -114,9 +133,8 @@ void DrawJoystick(ImDrawList& list, const ph::Joystick& stick, const ph::Rect& r
     ph::Color knobColour = stick.isFingerDown() ? ph::Color{1, 0.85f, 0.3f, 1} : colour;
     const float k = radius * 0.4f;
     if (knobSprite)
-        list.AddImage(knobSprite->texture, ImVec2(knob.x - k, knob.y - k),
-                      ImVec2(knob.x + k, knob.y + k), knobSprite->uv0, knobSprite->uv1,
-                      ToImColor(knobColour));
+        AddSprite(list, *knobSprite, ImVec2(knob.x - k, knob.y - k), ImVec2(knob.x + k, knob.y + k),
+                  knobSprite->uv0, knobSprite->uv1, ToImColor(knobColour));
     else
         list.AddCircleFilled(knob, k, ToImColor(knobColour), 32);
 }
@@ -191,16 +209,16 @@ void Overlay::drawElements(ImDrawList& list, const std::vector<ph::UiElement>& e
                 // Borders kept, the middle stretched or repeated, piece by piece.
                 const ImVec2 size = sprite->atlasSize;
                 for (const SpriteQuad& q : LayoutSprite(e.rect, *sprite->pixels, image->imageType))
-                    list.AddImage(sprite->texture, Min(q.screen), Max(q.screen),
-                                  ImVec2(q.u0 / size.x, q.v0 / size.y),
-                                  ImVec2(q.u1 / size.x, q.v1 / size.y), colour);
+                    AddSprite(list, *sprite, Min(q.screen), Max(q.screen),
+                              ImVec2(q.u0 / size.x, q.v0 / size.y),
+                              ImVec2(q.u1 / size.x, q.v1 / size.y), colour);
             } else {
                 ph::Rect shown = image ? image->visibleRect(e.rect) : e.rect;
                 if (shown.width > 0 && shown.height > 0 && sprite)
                     // The cut keeps the sprite in place: only the shown part's pixels are drawn.
-                    list.AddImage(sprite->texture, Min(shown), Max(shown),
-                                  sprite->at(e.rect, shown.x, shown.y),
-                                  sprite->at(e.rect, shown.xMax(), shown.yMax()), colour);
+                    AddSprite(list, *sprite, Min(shown), Max(shown),
+                              sprite->at(e.rect, shown.x, shown.y),
+                              sprite->at(e.rect, shown.xMax(), shown.yMax()), colour);
                 else if (shown.width > 0 && shown.height > 0)
                     list.AddRectFilled(Min(shown), Max(shown), colour);
             }
@@ -221,15 +239,12 @@ void Overlay::drawElements(ImDrawList& list, const std::vector<ph::UiElement>& e
         ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, begin, end);
         ImVec4 clip(e.rect.x, e.rect.y, e.rect.xMax(), e.rect.yMax());
         const ImVec2 at = AlignText(*text, e.rect, extent);
-        if (text->outline) {
+        if (text->outline)
             // A dark edge two pixels wide, fading with the text.
-            const ImU32 edge = ToImColor(ph::Color{0, 0, 0, text->color.a * 0.85f});
-            for (const ImVec2 d : {ImVec2(-2, 0), ImVec2(2, 0), ImVec2(0, -2), ImVec2(0, 2),
-                                   ImVec2(-2, -2), ImVec2(2, 2), ImVec2(-2, 2), ImVec2(2, -2)})
-                list.AddText(font, size, ImVec2(at.x + d.x, at.y + d.y), edge, begin, end, wrap,
-                             &clip);
-        }
-        list.AddText(font, size, at, ToImColor(text->color), begin, end, wrap, &clip);
+            in.outlinedText.add(list, *font, size, at, ToImColor(text->color),
+                                text->color.a * 0.85f, begin, end, wrap, clip);
+        else
+            list.AddText(font, size, at, ToImColor(text->color), begin, end, wrap, &clip);
     }
 }
 
@@ -250,6 +265,7 @@ void DrawOverlayPass(const OverlayPassInput& in) {
     ph::World& world = in.world;
     const Overlay overlay{in};
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    in.outlinedText.beginFrame();
     ph::UiSystem& ui = ph::UI::System(world);
     std::vector<const ph::Joystick*> drawnSticks;
 

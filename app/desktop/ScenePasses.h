@@ -22,6 +22,7 @@ namespace phdesk {
 
 class MeshCache;
 class TextureCache;
+class OutlinedText;
 struct SpriteAtlas;
 
 // Toward the sun, the one light (unit, world).
@@ -100,6 +101,7 @@ struct OverlayPassInput {
     const SpriteAtlas& atlas;
     TextureCache& textures;
     std::set<std::string>& warnedSprites;  // unknown sprite names, each reported once
+    OutlinedText& outlinedText;            // draws the texts with a dark edge
 };
 
 // Adds the UI to ImGui's background draw list (between ImGui::NewFrame and ImGui::Render, with

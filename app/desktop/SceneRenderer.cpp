@@ -11,6 +11,7 @@
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/GlHandles.h"
 #include "app/desktop/MeshCache.h"
+#include "app/desktop/OutlinedText.h"
 #include "app/desktop/ScenePasses.h"
 #include "app/desktop/ShaderLibrary.h"
 #include "app/desktop/SkinnedPass.h"
@@ -34,6 +35,7 @@ struct SceneRenderer::Impl {
     TextureCache textures;
     SpriteAtlas atlas;
     std::set<std::string> warnedSprites;
+    OutlinedText outlinedText;
 };
 
 SceneRenderer::SceneRenderer() = default;
@@ -154,7 +156,8 @@ void SceneRenderer::loadAtlas(const std::string& dir) {
 
 void SceneRenderer::drawOverlay(ph::World& world) {
     if (!impl_) return;
-    DrawOverlayPass({world, impl_->atlas, impl_->textures, impl_->warnedSprites});
+    DrawOverlayPass(
+        {world, impl_->atlas, impl_->textures, impl_->warnedSprites, impl_->outlinedText});
 }
 
 void SceneRenderer::drawAdCard(ph::World& world, double frameSeconds) {

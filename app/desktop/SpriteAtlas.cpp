@@ -60,6 +60,32 @@ bool ParseBorder(const json& v, SpriteRect& r) {
     return r.left + r.right <= r.width && r.top + r.bottom <= r.height;
 }
 
+// The sprite's ink: the bounds of its pixels whose alpha is above zero.
+void MeasureInk(const SpriteAtlas& atlas, SpriteRect& r) {
+    int x0 = r.x + r.width, y0 = r.y + r.height, x1 = r.x, y1 = r.y;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            if (atlas.rgba[(static_cast<size_t>(y) * static_cast<size_t>(atlas.width) +
+                            static_cast<size_t>(x)) *
+                               4 +
+                           3] != 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1);
+                y1 = std::max(y1, y + 1);
+            }
+    if (x1 <= x0 || y1 <= y0) {
+        r.inkX = r.x;
+        r.inkY = r.y;
+        r.inkWidth = r.inkHeight = 0;
+        return;
+    }
+    r.inkX = x0;
+    r.inkY = y0;
+    r.inkWidth = x1 - x0;
+    r.inkHeight = y1 - y0;
+}
+
 }  // namespace
 
 bool LoadSpriteAtlas(const std::string& dir, SpriteAtlas& atlas, std::string& error) {
@@ -131,6 +157,7 @@ bool LoadSpriteAtlas(const std::string& dir, SpriteAtlas& atlas, std::string& er
             atlas = {};
             return false;
         }
+        MeasureInk(atlas, r);
         atlas.sprites[name] = r;
     }
     return true;
@@ -206,6 +233,35 @@ std::vector<SpriteQuad> LayoutSprite(const ph::Rect& rect, const SpriteRect& spr
         }
     }
     return quads;
+}
+
+std::optional<SpriteQuad> TrimToInk(const SpriteQuad& quad, const SpriteRect& sprite) {
+    if (sprite.inkWidth < 0) return quad;
+    if (sprite.inkWidth == 0 || sprite.inkHeight == 0) return std::nullopt;
+    // A linear sample reads the two texels whose centres lie either side of it, so a sample
+    // half a texel or more outside the ink reads only transparent ones: one texel of margin.
+    const float ix0 = float(sprite.inkX - 1), iy0 = float(sprite.inkY - 1);
+    const float ix1 = float(sprite.inkX + sprite.inkWidth + 1);
+    const float iy1 = float(sprite.inkY + sprite.inkHeight + 1);
+    // One axis: the source span cut to the ink, and the screen span that shows it.
+    struct Span {
+        float d0, d1, s0, s1;
+    };
+    const auto cut = [](float d0, float d1, float s0, float s1, float lo,
+                        float hi) -> std::optional<Span> {
+        if (s1 == s0) return Span{d0, d1, s0, s1};
+        const bool flipped = s1 < s0;
+        const float a = std::max(std::min(s0, s1), lo), b = std::min(std::max(s0, s1), hi);
+        if (b <= a) return std::nullopt;
+        const float first = flipped ? b : a, last = flipped ? a : b;
+        const float scale = (d1 - d0) / (s1 - s0);
+        return Span{d0 + (first - s0) * scale, d0 + (last - s0) * scale, first, last};
+    };
+    const ph::Rect& r = quad.screen;
+    const auto h = cut(r.x, r.xMax(), quad.u0, quad.u1, ix0, ix1);
+    const auto v = cut(r.y, r.yMax(), quad.v0, quad.v1, iy0, iy1);
+    if (!h || !v || h->d1 <= h->d0 || v->d1 <= v->d0) return std::nullopt;
+    return SpriteQuad{{h->d0, v->d0, h->d1 - h->d0, v->d1 - v->d0}, h->s0, v->s0, h->s1, v->s1};
 }
 
 }  // namespace phdesk

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct SpriteRect {
     // px kept unscaled at each edge when the sprite is sliced (its corners and frame); the
     // middle stretches (sliced) or repeats (tiled).
     int left = 0, top = 0, right = 0, bottom = 0;
+    // px, the smallest rectangle of the atlas holding every pixel of the sprite that is not
+    // fully transparent, measured by the loader; a negative width means not measured (the
+    // whole sprite counts as drawn), zero a sprite with nothing to show.
+    int inkX = 0, inkY = 0, inkWidth = -1, inkHeight = 0;
 };
 
 struct SpriteAtlas {
@@ -31,7 +36,7 @@ struct SpriteAtlas {
 // Reads DIR/atlas.json ({"image": "atlas.png", "sprites": {"name": {"x", "y", "w", "h"}}}, with
 // an optional "border": [left, top, right, bottom] in px per sprite) and the PNG it names. False,
 // with `error` naming the file and the field, when either is missing or malformed or a rectangle
-// leaves the image.
+// leaves the image. Each sprite's ink rectangle is measured from the image's alpha.
 bool LoadSpriteAtlas(const std::string& dir, SpriteAtlas& atlas, std::string& error);
 
 // One piece of a drawn sprite: where on screen, and which atlas pixels fill it.
@@ -47,5 +52,12 @@ struct SpriteQuad {
 // the top-left, the last row and column cut. Empty for an empty rect.
 std::vector<SpriteQuad> LayoutSprite(const ph::Rect& rect, const SpriteRect& sprite,
                                      ph::ImageType type);
+
+// The part of `quad` (a piece of `sprite` drawn with linear filtering) that can change a
+// pixel: the quad cut down to the atlas pixels within one pixel of the sprite's ink, with the
+// same mapping from screen to atlas. Blending a fully transparent texel changes nothing, so
+// drawing the trimmed quad gives the same picture for less fill. Nothing when the quad shows
+// only transparent pixels; the quad itself when the ink was never measured.
+std::optional<SpriteQuad> TrimToInk(const SpriteQuad& quad, const SpriteRect& sprite);
 
 }  // namespace phdesk

@@ -1,9 +1,11 @@
-// The HUD's sprite atlas: the shipped one has every sprite the HUD names, and a broken one is
-// refused with the file and the field.
+// The HUD's sprite atlas: the shipped one has every sprite the HUD names, a broken one is
+// refused with the file and the field, and a drawn piece trimmed to its ink keeps what shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/desktop/Png.h"
 #include "app/desktop/SpriteAtlas.h"
@@ -189,6 +191,102 @@ TEST(DesktopSprites, TiledRepeatsTheMiddleAtItsOwnSizeAndCutsTheLastTile) {
     ASSERT_NE(last, nullptr);
     EXPECT_FLOAT_EQ(last->screen.width, 4);
     EXPECT_FLOAT_EQ(last->u1 - last->u0, 4);
+}
+
+// ---------------------------------------------------------------- trimmed to the ink
+
+// An 8 x 8 sprite at (4, 4) in a 16 x 16 atlas whose only visible pixels are a 2 x 3 block at
+// atlas px (7, 6)..(9, 9): the loader measures that as its ink.
+class SpriteInk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::vector<uint8_t> rgba(16 * 16 * 4, 0);
+        for (int y = 6; y < 9; ++y)
+            for (int x = 7; x < 9; ++x) rgba[(static_cast<size_t>(y) * 16 + x) * 4 + 3] = 40;
+        std::string error;
+        ASSERT_TRUE(WritePng((dir_ / "a.png").string(), 16, 16, rgba, error)) << error;
+        std::ofstream(dir_ / "atlas.json")
+            << R"({"image": "a.png", "sprites": {"s": {"x": 4, "y": 4, "w": 8, "h": 8},
+                  "clear": {"x": 12, "y": 12, "w": 4, "h": 4}}})";
+        ASSERT_TRUE(LoadSpriteAtlas(dir_.string(), atlas_, error)) << error;
+        sprite_ = *atlas_.find("s");
+    }
+    phtest::ScratchDir dir_{"prankhouse-ink"};
+    SpriteAtlas atlas_;
+    SpriteRect sprite_;
+};
+
+TEST_F(SpriteInk, IsMeasuredFromTheAlpha) {
+    EXPECT_EQ(sprite_.inkX, 7);
+    EXPECT_EQ(sprite_.inkY, 6);
+    EXPECT_EQ(sprite_.inkWidth, 2);
+    EXPECT_EQ(sprite_.inkHeight, 3);
+    EXPECT_EQ(atlas_.find("clear")->inkWidth, 0);
+}
+
+struct TrimCase {
+    const char* name;
+    SpriteQuad quad;  // a piece of the sprite, atlas px
+    bool shown;       // whether any of it can change a pixel
+};
+
+void PrintTo(const TrimCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SpriteTrim : public SpriteInk, public ::testing::WithParamInterface<TrimCase> {};
+
+// The trimmed quad keeps the screen-to-atlas mapping, lies inside the quad, and still covers
+// every screen point whose linear sample reads an ink texel (within one texel of the ink).
+TEST_P(SpriteTrim, KeepsEveryPixelTheInkReaches) {
+    const TrimCase& c = GetParam();
+    const std::optional<SpriteQuad> trimmed = TrimToInk(c.quad, sprite_);
+    ASSERT_EQ(trimmed.has_value(), c.shown);
+    if (!trimmed) return;
+    const SpriteQuad& q = c.quad;
+    const auto atlasX = [&](float x) {
+        return q.u0 + (x - q.screen.x) / q.screen.width * (q.u1 - q.u0);
+    };
+    const auto atlasY = [&](float y) {
+        return q.v0 + (y - q.screen.y) / q.screen.height * (q.v1 - q.v0);
+    };
+    const ph::Rect& t = trimmed->screen;
+    EXPECT_NEAR(atlasX(t.x), trimmed->u0, 1e-3);
+    EXPECT_NEAR(atlasX(t.xMax()), trimmed->u1, 1e-3);
+    EXPECT_NEAR(atlasY(t.y), trimmed->v0, 1e-3);
+    EXPECT_NEAR(atlasY(t.yMax()), trimmed->v1, 1e-3);
+    EXPECT_GE(t.x, q.screen.x - 1e-3);
+    EXPECT_LE(t.xMax(), q.screen.xMax() + 1e-3);
+    EXPECT_GE(t.y, q.screen.y - 1e-3);
+    EXPECT_LE(t.yMax(), q.screen.yMax() + 1e-3);
+    // Every pixel centre of the quad whose sample lies within half a texel of the ink.
+    for (float y = std::floor(q.screen.y) + 0.5f; y < q.screen.yMax(); y += 1)
+        for (float x = std::floor(q.screen.x) + 0.5f; x < q.screen.xMax(); x += 1) {
+            if (!q.screen.contains(x, y)) continue;
+            const float u = atlasX(x), v = atlasY(y);
+            const bool reaches = u > 7 - 0.5f && u < 9 + 0.5f && v > 6 - 0.5f && v < 9 + 0.5f;
+            if (reaches) {
+                EXPECT_TRUE(t.contains(x, y)) << x << "," << y;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopSprites, SpriteTrim,
+    ::testing::Values(TrimCase{"WholeSpriteOneToOne", {{100, 50, 8, 8}, 4, 4, 12, 12}, true},
+                      TrimCase{"WholeSpriteStretched", {{0, 0, 90, 70}, 4, 4, 12, 12}, true},
+                      TrimCase{"CutThroughTheInk", {{10, 10, 30, 30}, 8, 7, 11, 10}, true},
+                      TrimCase{"MarginOnly", {{0, 0, 20, 20}, 4, 4, 6, 12}, false},
+                      TrimCase{"BelowTheInk", {{0, 0, 40, 10}, 4, 10.5f, 12, 12}, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(DesktopSpriteTrim, LeavesAnUnmeasuredSpriteWhole) {
+    const SpriteQuad quad{{3, 4, 50, 60}, 100, 50, 140, 70};
+    const std::optional<SpriteQuad> trimmed = TrimToInk(quad, kFramed);
+    ASSERT_TRUE(trimmed);
+    EXPECT_EQ(trimmed->screen.x, 3);
+    EXPECT_EQ(trimmed->screen.width, 50);
+    EXPECT_EQ(trimmed->u1, 140);
 }
 
 }  // namespace
