@@ -233,6 +233,19 @@ def stairs():
     return {"name": "Stairs", "children": steps}
 
 
+def door_mat():
+    """The mat before the main door, with the shed's key under it. The mat's own volume stands
+    beside the path, east of the mat (lifting a corner), so that walking up to the main door
+    meets only the door's volume: one interact button, two offers, would hide the door's."""
+    return {"name": "DoorMat", "template": "PropDoorMat", "position": [-2.9, 0.02, -7.3], "rotation": [0, 180, 0],
+            "overrides": {"BoxCollider": {"size": [0.8, 2.0, 1.0]}, "Mat": {"position": [1.6, 0.0, -0.55]},
+                          "KeyBeneathDoorMat": {"key": {"ref": "./ShedKey"}}},
+            "children": [{"name": "ShedKey", "template": "PickUp", "active": False, "position": [1.6, 0.02, -0.55],
+                          "overrides": {"BoxCollider": {"size": [1.0, 1.8, 1.0]}, "Item": {"itemType": "DoorKey"},
+                                        "Model": {"scale": [0.12, 0.03, 0.3]},
+                                        "Model/MeshRenderer": {"model": "models/items/Key.gltf", "color": "#ffffff"}}}]}
+
+
 def hall():
     kids = [
         floor("Floor", -7.5, -3.0, -6.0, 1.0, 0, "#8a6a4a"),
@@ -242,7 +255,7 @@ def hall():
             rotation=(0, 180, 0)),
         box("CoatStand", (-3.35, 0.9, -1.6), (0.3, 1.8, 0.3), "#5e3f27", "wood"),
         door("MainDoor", -4.5, 0, -6.0, "x", leaf="#4f6b3a", tag="MainDoor"),
-        {"name": "DoorMat", "template": "PropDoorMat", "position": [-4.5, 0.02, -6.75]},
+        door_mat(),
         point("PlayerStart_Hall", (-4.5, 0, -4.5)),
         point("WP_Hall_1", (-4.5, 0, -3.0), "WayPoint"),
         point("WP_Hall_2", (-5.0, 0, 0.2), "WayPoint"),
