@@ -414,7 +414,7 @@ def misst_bedroom():
         furniture("Cupboard", "Wardrobe", (-1.4, UP + 1.05, -5.6), (1.6, 2.1, 0.6)),
         furniture("Dresser", "TVCabinet", (-2.675, UP + 0.3, -3.2), (1.4, 0.6, 0.45), rotation=(0, -90, 0)),
         hide("UnderBed", (1.8, UP + 0.4, -3.6), (2.4, 0.8, 2.8)),
-        door("MissTRoomDoor", 0.0, UP, -1.0, "x"),
+        door("MissTRoomDoor", -1.5, UP, -1.0, "x"),
         point("WP_MissTRoom_1", (-0.5, UP, -2.2), "WayPoint"),
         point("WP_MissTRoom_2", (0.3, UP, -4.8), "WayPoint"),
     ]
@@ -429,7 +429,7 @@ def guest_bedroom():
         furniture("BedEast", "Bed", (1.6, UP + 0.25, 4.9), (1.0, 0.5, 2.0), rotation=(0, 180, 0)),
         box("NightStand", (0.0, UP + 0.3, 5.6), (0.5, 0.6, 0.45), "#7a5230", "wood"),
         furniture("Cupboard", "Wardrobe", (-2.6, UP + 1.05, 2.6), (1.6, 2.1, 0.6), rotation=(0, 90, 0)),
-        door("GuestRoomDoor", 0.0, UP, 1.0, "x"),
+        door("GuestRoomDoor", 1.5, UP, 1.0, "x"),
         point("WP_GuestRoom_1", (0.0, UP, 2.5), "WayPoint"),
         point("WP_GuestRoom_2", (2.2, UP, 3.2), "WayPoint"),
     ]
@@ -444,7 +444,7 @@ def spare_room():
         furniture("Desk", "Desk", (4.2, UP + 0.375, -5.55), (1.2, 0.75, 0.6), rotation=(0, 180, 0)),
         furniture("Chair", "Chair", (4.2, UP + 0.45, -4.9), (0.45, 0.9, 0.45)),
         furniture("Cupboard", "Wardrobe", (7.1, UP + 1.05, -2.4), (1.6, 2.1, 0.6), rotation=(0, -90, 0)),
-        door("SpareRoomDoor", 5.25, UP, -1.0, "x"),
+        door("SpareRoomDoor", 4.25, UP, -1.0, "x"),
         point("WP_SpareRoom_1", (5.0, UP, -2.5), "WayPoint"),
     ]
     return {"name": "SpareRoom", "children": kids}
@@ -456,8 +456,8 @@ def bathroom():
         ceiling("Ceiling", 3.0, 7.5, 1.0, 6.0, UP),
         furniture("Bathtub", "Bathtub", (5.8, UP + 0.3, 5.2), (3.0, 0.6, 1.4)),
         furniture("Sink", "Sink", (3.6, UP + 0.45, 5.65), (0.6, 0.9, 0.5)),
-        furniture("Toilet", "Toilet", (7.05, UP + 0.225, 2.2), (0.6, 0.45, 0.7)),
-        door("BathroomDoor", 5.25, UP, 1.0, "x"),
+        furniture("Toilet", "Toilet", (7.05, UP + 0.225, 3.3), (0.6, 0.45, 0.7)),
+        door("BathroomDoor", 6.5, UP, 1.0, "x"),
         point("WP_Bathroom_1", (4.5, UP, 3.0), "WayPoint"),
     ]
     return {"name": "Bathroom", "children": kids}
@@ -471,9 +471,11 @@ def upper_walls():
     w += wall("East", "z", 7.5, -5.9, 5.9, UP, outer=1, corner=0.2, color=WALLPAPER_UP)
     w += wall("LandingMissT", "z", -3.0, -5.9, -1.1, UP, color=WALLPAPER_UP)
     w += wall("StudyGuest", "z", -3.0, 1.1, 5.9, UP, color=WALLPAPER_UP)
-    w += wall("CorridorSouth", "x", -1.0, -3.1, 7.4, UP, [(0.0, DOOR_W, DOOR_H), (5.25, DOOR_W, DOOR_H)],
+    # The doors on the two sides of the corridor stand apart, so that one door's volume is left
+    # before the next one's is met: the child's interact button serves one door at a time.
+    w += wall("CorridorSouth", "x", -1.0, -3.1, 7.4, UP, [(-1.5, DOOR_W, DOOR_H), (4.25, DOOR_W, DOOR_H)],
               color=WALLPAPER_UP)
-    w += wall("CorridorNorth", "x", 1.0, -3.1, 7.4, UP, [(0.0, DOOR_W, DOOR_H), (5.25, DOOR_W, DOOR_H)],
+    w += wall("CorridorNorth", "x", 1.0, -3.1, 7.4, UP, [(1.5, DOOR_W, DOOR_H), (6.5, DOOR_W, DOOR_H)],
               color=WALLPAPER_UP)
     w += wall("MissTSpare", "z", 3.0, -5.9, -1.1, UP, color=WALLPAPER_UP)
     w += wall("GuestBath", "z", 3.0, 1.1, 5.9, UP, color=WALLPAPER_UP)
