@@ -220,7 +220,6 @@ def stairs():
     # A smooth ramp under the steps for the mover: from the foot of the first step to the top of
     # the last (z -5.2 at 0 to z -1.0 at 3.0).
     run, rise = 4.2, 3.0
-
     angle = math.degrees(math.atan2(rise, run))
     length = math.hypot(run, rise)
     steps.append({"name": "StairRamp", "layer": "Ignore Raycast",
