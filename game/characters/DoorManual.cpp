@@ -67,7 +67,7 @@ void DoorManual::moveLeaf(const ph::Ref<ph::GameObject>& leaf, ph::Vec3 position
 void DoorManual::OnTriggerEnter(ph::Collider& other) {
     ph::GameObject& o = other.gameObject();
     if (o.CompareTag(Constant::TAG::PLAYER_CAM)) {
-        if (Constant::CurrLevel == 1) Invoke("ShowTutorialPanel", 1.0f);
+        if (Constant::IsTutorialLevel()) Invoke("ShowTutorialPanel", 1.0f);
         if (key) return;
         if (HUD* hud = HUD::Instance.get()) {
             if (isOpen)
@@ -81,7 +81,7 @@ void DoorManual::OnTriggerEnter(ph::Collider& other) {
 }
 
 void DoorManual::OnTriggerExit(ph::Collider& other) {
-    if (!other.gameObject().CompareTag(Constant::TAG::PLAYER_CAM) || Constant::CurrLevel == 1)
+    if (!other.gameObject().CompareTag(Constant::TAG::PLAYER_CAM) || Constant::IsTutorialLevel())
         return;
     if (HUD* hud = HUD::Instance.get()) hud->hideDoorButton(this);
 }
@@ -105,7 +105,7 @@ void DoorManual::OpenDoor(bool openedWithKey) {
     isOpen = true;
     traceDoor("open");
     ph::GameObject* player = gameObject().world().FindWithTag(Constant::TAG::PLAYER);
-    if (Constant::CurrLevel == 1) {
+    if (Constant::IsTutorialLevel()) {
         PreferenceManager::setDoorUnlockTutorial(1);
         if (player)
             if (auto* mover = player->GetComponent<Controller3DExample>())

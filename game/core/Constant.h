@@ -17,6 +17,10 @@ class Constant {
     static int Count;              // assistant start counter
     static int levelValue;         // working copy of the level-locking index
     static int playIteration;      // plays counted at start-up; nothing reads it
+    // The game's first level, the one that teaches walking, looking and doors: level 1 of episode
+    // 1 (or of no episode yet, a scene started without the menu). The first levels of the other
+    // episodes play as any other level.
+    static bool IsTutorialLevel() { return CurrLevel == 1 && CurrEP < 2; }
 
     static constexpr const char* World = "Neighbour";
     static constexpr const char* Point = "Episode";

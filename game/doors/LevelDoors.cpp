@@ -187,7 +187,7 @@ PH_DEFINE_COMPONENT(EnableDoor) {
 }
 
 void EnableDoor::OnEnable() {
-    if (Constant::CurrLevel == 1) SetActive(Hand, true);
+    if (Constant::IsTutorialLevel()) SetActive(Hand, true);
 }
 
 // ---------------------------------------------------------------- door_op

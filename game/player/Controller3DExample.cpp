@@ -65,7 +65,7 @@ void Controller3DExample::Update() {
             v = MovementJoystick->GetAxis("Vertical");
         }
         // The first level teaches walking forward only.
-        if (Constant::CurrLevel == 1) {
+        if (Constant::IsTutorialLevel()) {
             v = std::clamp(v, 0.0f, 1.0f);
             h = 0.0f;
         }

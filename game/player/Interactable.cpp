@@ -196,7 +196,7 @@ void Interactable::raiseOnInteract() {
 }
 
 ph::Routine Interactable::CollectObject(ph::Ref<ph::GameObject> collectObj) {
-    const bool firstLevel = Constant::CurrLevel == 1;
+    const bool firstLevel = Constant::IsTutorialLevel();
     if (ph::GameObject* obj = collectObj.get()) {
         if (firstLevel)
             if (References* refs = References::Instance.get())

@@ -63,7 +63,7 @@ void PlayerController::OnTriggerEnter(ph::Collider& other) {
     ph::GameObject& o = other.gameObject();
     HUD* hud = HudOf(Hud);
     if (o.CompareTag("RotateTutorial") &&
-        (PreferenceManager::getRotateTutorialValue() == 0 || Constant::CurrLevel == 1)) {
+        (PreferenceManager::getRotateTutorialValue() == 0 || Constant::IsTutorialLevel())) {
         if (hud) hud->ShowRotateTutorialScreen();
         tutorial = true;
         if (hud) hud->PlayerMovementZeroSpeed();
@@ -72,7 +72,7 @@ void PlayerController::OnTriggerEnter(ph::Collider& other) {
         PreferenceManager::setRotateTutorialValue(1);
     }
     if (o.CompareTag("ForwardTutorial") &&
-        (PreferenceManager::getForwardTutorialValue() == 0 || Constant::CurrLevel == 1)) {
+        (PreferenceManager::getForwardTutorialValue() == 0 || Constant::IsTutorialLevel())) {
         if (hud) hud->ShowForwardTutorialScreen();
         recordRotation();
         other.setEnabled(false);

@@ -120,7 +120,7 @@ void ChairWithPin::tracePlacement() {
 }
 
 void ChairWithPin::afterPlacement() {
-    if (Constant::CurrLevel == 1) Constant::LogDesignEvent("Tutorial:Step5");
+    if (Constant::IsTutorialLevel()) Constant::LogDesignEvent("Tutorial:Step5");
     if (DependencyObjectId == static_cast<int>(ItemType::TVRemote))
         ph::Log::Error("onBlanketThrown");
 }
@@ -133,7 +133,7 @@ void ChairWithPin::RotateObject() {
 
 void ChairWithPin::guideExtras() {
     if (!traits().levelExtras) return;
-    if (Constant::CurrLevel == 1) {
+    if (Constant::IsTutorialLevel()) {
         guideBack();
     } else if (Constant::CurrLevel == 3) {
         SetActive(blanketObject, true);

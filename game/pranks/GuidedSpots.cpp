@@ -92,7 +92,7 @@ void WaterTrap::showPrank() {
 
 void WaterTrap::afterPlacement() {
     Constant::LogDesignEvent("Tutorial:Step4");
-    if (Constant::CurrLevel == 1) Constant::LogDesignEvent("Tutorial:Step5");
+    if (Constant::IsTutorialLevel()) Constant::LogDesignEvent("Tutorial:Step5");
 }
 
 void WaterTrap::guideExtras() {

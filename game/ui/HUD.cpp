@@ -183,7 +183,7 @@ void HUD::Awake() {
 
 void HUD::Start() {
     levelFailReason.clear();
-    if (Constant::CurrLevel == 1) {
+    if (Constant::IsTutorialLevel()) {
         SetActive(hintButton, false);
         SetActive(touchPad_Obj, false);
     } else {
@@ -546,20 +546,20 @@ void HUD::hideDoorOpenTutorial() {
 
 void HUD::showDoorOpenButton(DoorManual* pCurrDoor) {
     currentDoor_ = pCurrDoor;
-    if (Constant::CurrLevel == 1) return;
+    if (Constant::IsTutorialLevel()) return;
     LabelButton(interactButton, kOpenLabel);
     SetActive(interactButton, true);
     SetActive(doorCloseBtn, false);
 }
 
 void HUD::showDoorCloseButton(DoorManual* pCurrDoor) {
-    if (Constant::CurrLevel > 1) SetActive(doorCloseBtn, true);
+    if (!Constant::IsTutorialLevel() && Constant::CurrLevel > 0) SetActive(doorCloseBtn, true);
     SetActive(interactButton, false);
     currentDoor_ = pCurrDoor;
 }
 
 void HUD::hideDoorButton(DoorManual* pCurrDoor) {
-    if (Constant::CurrLevel == 1 && !doorTutorial_) {
+    if (Constant::IsTutorialLevel() && !doorTutorial_) {
         doorTutorial_ = true;
         hideDoorOpenTutorial();
         SetActive(doorCloseBtn, false);
@@ -568,7 +568,7 @@ void HUD::hideDoorButton(DoorManual* pCurrDoor) {
         currentDoor_ = nullptr;
         SetActive(interactButton, false);
         SetActive(doorCloseBtn, false);
-    } else if (Constant::CurrLevel == 1) {
+    } else if (Constant::IsTutorialLevel()) {
         SetActive(doorCloseBtn, false);
     }
 }
@@ -588,7 +588,7 @@ void HUD::DoorOpenPressed() {
 }
 
 void HUD::ShowDoorCloseBtn() {
-    if (Constant::CurrLevel > 1) SetActive(doorCloseBtn, true);
+    if (!Constant::IsTutorialLevel() && Constant::CurrLevel > 0) SetActive(doorCloseBtn, true);
 }
 
 void HUD::HideDoorCloseBtn() {

@@ -247,7 +247,7 @@ void HUD::RewardUser() {
 // ---------------------------------------------------------------- key-door offer
 
 void HUD::EnableUnlockKeyBtn(OpenDoorByKey* mKeyDoor, bool enableAdIcon) {
-    if (Constant::CurrLevel == 1) SetActive(keyTutorialpanel, true);
+    if (Constant::IsTutorialLevel()) SetActive(keyTutorialpanel, true);
     currDoorLock = mKeyDoor;
     SetActive(keyUnlockBtn, true);
     // The icon follows the inventory on every visit: a key picked since hides it.

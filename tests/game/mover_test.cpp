@@ -51,6 +51,7 @@ class MoverRoom : public ::testing::Test {
   protected:
     void SetUp() override {
         savedLevel_ = Constant::CurrLevel;
+        savedEpisode_ = Constant::CurrEP;
         Constant::CurrLevel = 2;
         UserPrefs::isLevelEndCutSceneStarted = false;
         auto lib = std::make_shared<ph::ContentLibrary>();
@@ -72,6 +73,7 @@ class MoverRoom : public ::testing::Test {
     }
     void TearDown() override {
         Constant::CurrLevel = savedLevel_;
+        Constant::CurrEP = savedEpisode_;
         UserPrefs::isLevelEndCutSceneStarted = false;
     }
 
@@ -98,6 +100,7 @@ class MoverRoom : public ::testing::Test {
 
   private:
     int savedLevel_ = 0;
+    int savedEpisode_ = 0;
 };
 
 // ---------------------------------------------------------------- walking
@@ -110,6 +113,7 @@ struct WalkCase {
     float cameraYaw;    // degrees, the rig's turn
     float cameraPitch;  // degrees, the camera's own pitch (positive looks down)
     Vec3 velocity;      // m/s on the ground
+    int episode = 1;    // the first level walks forward only in the first episode
 };
 
 class MoverWalking : public MoverRoom, public ::testing::WithParamInterface<WalkCase> {};
@@ -117,6 +121,7 @@ class MoverWalking : public MoverRoom, public ::testing::WithParamInterface<Walk
 TEST_P(MoverWalking, MovesTheCharacterAsExpected) {
     const WalkCase& p = GetParam();
     Constant::CurrLevel = p.level;
+    Constant::CurrEP = p.episode;
     rig->transform().setEulerAngles({0, p.cameraYaw, 0});
     camera->transform().setLocalEulerAngles({p.cameraPitch, 0, 0});
     if (p.sprint) {
@@ -144,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"CameraLookingDownStillWalksFlatAtFullSpeed", 2, 0, 1, false, 0, 50, {0, 0, 5}},
         WalkCase{"SprintReleasedFollowsTheCamera", 2, 0, 0, true, -90, 0, {-9, 0, 0}},
         WalkCase{"SprintIgnoresAStickPushedBack", 2, 0.5f, -1, true, 180, 0, {0, 0, -9}},
-        WalkCase{"SprintInLevel1", 1, 1, 0, true, 0, 0, {0, 0, 9}}),
+        WalkCase{"SprintInLevel1", 1, 1, 0, true, 0, 0, {0, 0, 9}},
+        WalkCase{"Episode2Level1Sideways", 1, -1, 0, false, 0, 0, {-5, 0, 0}, 2},
+        WalkCase{"Episode3Level1HalfBack", 1, 0, -0.5f, false, 0, 0, {0, 0, -2.5f}, 3}),
     CaseName());
 
 // ---------------------------------------------------------------- walking feedback

@@ -264,6 +264,10 @@ SPRITES = [
                                segment(0.2, 0.3, 0.68, 0.3, 0.015))),
                    segment(0.42, 0.7, 0.6, 0.94, 0.015), disc(0.49, 0.8, 0.035),
                    disc(0.56, 0.89, 0.035))),
+    # A small furniture key standing up: a square bow with its hole, a short shaft and one
+    # tooth (the door key lies across with a round bow).
+    ("cupboardkey", union(minus(rounded(0.34, 0.1, 0.66, 0.4, 0.05), box(0.44, 0.2, 0.56, 0.3)),
+                          box(0.46, 0.4, 0.54, 0.88), box(0.54, 0.72, 0.68, 0.8))),
 ]
 
 

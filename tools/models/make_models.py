@@ -701,6 +701,23 @@ def crowbar(m, w, h, d):
     m.box("metal", (-w / 2, h * 0.25, -d * 0.25), (-w / 2 + 0.03, h * 0.75, d * 0.25), STEEL)
 
 
+def doll(m, w, h, d):
+    """A girl doll lying on her back, her head at +z: a pink dress, yellow hair, a round face."""
+    dress = (0.93, 0.45, 0.66, 1.0)
+    skin = (0.98, 0.84, 0.72, 1.0)
+    hair = (0.96, 0.82, 0.32, 1.0)
+    m.box("dress", (-w * 0.3, 0, -d * 0.18), (w * 0.3, h * 0.7, d * 0.2), dress, "fabric")
+    m.box("dress", (-w * 0.5, 0, -d * 0.18), (w * 0.5, h * 0.5, d * 0.0), dress, "fabric")
+    for sx in (-1, 1):
+        m.box("skin", (sx * w * 0.12 - w * 0.07, 0, -d / 2), (sx * w * 0.12 + w * 0.07, h * 0.4, -d * 0.18), skin)
+        m.box("skin", (sx * w * 0.3, h * 0.1, d * 0.02) if sx > 0 else (-w * 0.5, h * 0.1, d * 0.02),
+              (w * 0.5, h * 0.4, d * 0.18) if sx > 0 else (-w * 0.3, h * 0.4, d * 0.18), skin)
+    m.cylinder("hair", (0, 0, d * 0.34), w * 0.36, h * 0.6, hair, segments=14)
+    m.cylinder("skin", (0, h * 0.2, d * 0.31), w * 0.3, h * 0.8, skin, segments=14)
+    for sx in (-1, 1):
+        m.box("eye", (sx * w * 0.1 - 0.008, h * 0.99, d * 0.33), (sx * w * 0.1 + 0.008, h, d * 0.35), BLACK)
+
+
 # Items: (builder, (width x, height y, depth z) m, the model's file name). A level names the model
 # in its item's Model renderer and gives Model this size as its scale (docs/content.md).
 ITEMS = {
@@ -726,6 +743,7 @@ ITEMS = {
     "SprayCan": (spray_can, (0.12, 0.3, 0.12)),
     "Laptop": (laptop, (0.4, 0.04, 0.3)),
     "Crowbar": (crowbar, (0.6, 0.05, 0.05)),
+    "Doll": (doll, (0.2, 0.08, 0.4)),
 }
 
 

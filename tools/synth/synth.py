@@ -414,6 +414,56 @@ def suspect_mutter():
         parts.append(times(voiced(m, f, f * 0.93, buzz=0.8), envelope(m, 0.01, 1.0)))
         parts.append(silence(0.04 + 0.02 * (k % 2)))
     return lowpass(concat(*parts), 1000)
+# Miss T, the old neighbour: a thinner, shakier voice than Mom's, with a slow tremble on every line.
+def old_voice(seconds, f0, f1, tremble=0.05, buzz=0.75):
+    n = frames(seconds)
+    return times(voiced(n, f0, f1, vibrato=tremble, buzz=buzz), envelope(n, 0.02, 1.0))
+
+
+def misst_scream():
+    # A shriek that climbs, holds and cracks.
+    noise = Noise(71)
+    up = old_voice(0.25, 480, 760, tremble=0.07, buzz=0.9)
+    hold = old_voice(0.45, 760, 640, tremble=0.08, buzz=0.95)
+    n = frames(0.7)
+    breath = lowpass([noise.next() for _ in range(n)], 3000)
+    body = concat(up, hold)
+    return mix(body, scale(breath, 0.25))
+
+
+def misst_ouch():
+    return old_voice(0.35, 430, 290, tremble=0.06)
+
+
+def misst_grumble():
+    parts = []
+    for k, f in enumerate([185, 170, 190, 160, 175, 150]):
+        parts.append(old_voice(0.09, f, f * 0.93, tremble=0.04, buzz=0.9))
+        parts.append(silence(0.02 + 0.012 * (k % 2)))
+    return lowpass(concat(*parts), 1400)
+
+
+def misst_laugh():
+    # A cackle: short high syllables falling away.
+    parts = []
+    for k, f in enumerate([430, 410, 395, 370, 350, 320]):
+        parts.append(old_voice(0.075, f, f * 0.9, tremble=0.03, buzz=0.8))
+        parts.append(silence(0.035 + 0.004 * k))
+    return concat(*parts)
+
+
+def misst_shout():
+    # "Hey, you!": two syllables, the second falling.
+    return concat(old_voice(0.22, 340, 430, tremble=0.05, buzz=0.9), silence(0.06),
+                  old_voice(0.38, 450, 300, tremble=0.06, buzz=0.9))
+
+
+def misst_hum():
+    # An old song hummed with a wavering pitch.
+    parts = []
+    for f, seconds in [(262, 0.35), (294, 0.3), (330, 0.45), (294, 0.3), (262, 0.55)]:
+        parts.append(old_voice(seconds, f, f * 1.01, tremble=0.035, buzz=0.4))
+    return lowpass(concat(*parts), 900)
 
 
 # file name -> (synthesiser, peak)
@@ -454,6 +504,12 @@ SOUNDS = {
     "suspect_yell.wav": (suspect_yell, 0.8),
     "suspect_laugh.wav": (suspect_laugh, 0.7),
     "suspect_mutter.wav": (suspect_mutter, 0.5),
+    "misst_scream.wav": (misst_scream, 0.8),
+    "misst_ouch.wav": (misst_ouch, 0.8),
+    "misst_grumble.wav": (misst_grumble, 0.7),
+    "misst_laugh.wav": (misst_laugh, 0.7),
+    "misst_shout.wav": (misst_shout, 0.8),
+    "misst_hum.wav": (misst_hum, 0.4),
 }
 
 # The clip table: the game's sound names -> file (and a gain where a clip is too loud).
@@ -500,6 +556,12 @@ CLIPS = {
     "SuspectScream": "suspect_yell.wav",
     "SuspectLaugh": "suspect_laugh.wav",
     "SuspectMutter": {"file": "suspect_mutter.wav", "volume": 0.8},
+    "MissTScream": "misst_scream.wav",
+    "MissTOuch": "misst_ouch.wav",
+    "MissTGrumble": "misst_grumble.wav",
+    "MissTLaugh": "misst_laugh.wav",
+    "MissTShout": "misst_shout.wav",
+    "MissTHum": "misst_hum.wav",
 }
 
 
