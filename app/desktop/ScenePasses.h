@@ -1,5 +1,5 @@
 // The passes that draw a frame: the sun's shadow map around the main view first; for each view of
-// the draw list, opaque items in list order, then translucent ones from the farthest to the
+// the draw list, opaque items nearest first, then translucent ones from the farthest to the
 // nearest without writing depth; then the overlay, the UI model over every view. Each pass lives
 // in its own file; the lit item drawing the scene passes share in LitItems.cpp.
 #pragma once
@@ -77,6 +77,13 @@ struct ViewPassInput {
 
 // The item's world pose this frame (blended between the last two ticks).
 ph::DrawPose BlendedPose(const ViewPassInput& in, const ph::DrawItem& item);
+
+// Whether the item is drawn from both sides: a plane (one sheet, seen from above or below) is,
+// a closed shape (a box, a sphere, a model) shows only its outside faces.
+bool TwoSided(const ph::DrawItem& item);
+// Sets the faces the item is drawn with: both for a two-sided one; otherwise only those facing
+// the view (turned round when the pose mirrors the shape, which reverses its winding).
+void CullFacesFor(const ph::DrawItem& item, const ph::DrawPose& pose);
 
 // Binds the lit program with the view's matrix, eye, light and shadow map.
 void BeginLit(const LitShader& shader, const ViewPassInput& in);
