@@ -7,6 +7,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/GlHandles.h"
@@ -60,6 +61,11 @@ struct ShadowMap {
     GlTexture stillDepth;
     GlFramebuffer stillFramebuffer;
     uint64_t stillKey = 0;  // what the still map holds (0: nothing yet)
+    // An item that moved counts as moving for this many drawn maps after, so one that stops for
+    // a tick and goes on (a held thing, a door swinging) does not redraw the still map each time.
+    static constexpr long kStillAfter = 120;
+    long maps = 0;                                 // maps drawn so far
+    std::unordered_map<uint64_t, long> lastMoved;  // object (ObjectId bits): the map it moved in
     // Makes the texture and its framebuffer; false when the driver refuses them (no shadows).
     bool init(GLuint shadowProgram);
 };
