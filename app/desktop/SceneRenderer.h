@@ -49,6 +49,12 @@ class SceneRenderer {
     // Over everything: the advertisement card while the ad network shows one (AdCard.h).
     void drawAdCard(ph::World& world, double frameSeconds);
 
+    // The views' resolution as a share of the window's (kMinRenderScale..1, clamped): below 1
+    // they are drawn that much smaller offscreen and stretched over the window, which costs a
+    // software rasteriser far less per frame; the overlay is drawn at the window's own size.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+
     // The camera the last draw used (the main camera, or a fixed default when there is none).
     const ViewCamera& camera() const { return camera_; }
 
@@ -56,6 +62,7 @@ class SceneRenderer {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     ViewCamera camera_;
+    float renderScale_ = 1;
 };
 
 // Where a second camera's view is inset: the top-right corner, a third of the window's width,
@@ -66,6 +73,8 @@ struct PipRect {
     int border = 3;  // px, the frame drawn around it
 };
 PipRect PictureInPictureRect(int width, int height);
+
+inline constexpr float kMinRenderScale = 0.25f;
 
 // Whether the desktop shaders are built for OpenGL ES 3.0 (phones) instead of desktop 3.3 core.
 inline constexpr bool kUseGles = false;
