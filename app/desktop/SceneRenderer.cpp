@@ -82,7 +82,9 @@ struct SceneRenderer::Impl {
     TextureCache textures;
     SpriteAtlas atlas;
     std::set<std::string> warnedSprites;
-    ViewTarget target;  // where the views draw below the window's size
+    ViewTarget target;           // where the views draw below the window's size
+    GLuint stretch = 0;          // the program that stretches it over the window
+    GlVertexArray stretchArray;  // no attributes: the stretch makes its corners itself
 };
 
 SceneRenderer::SceneRenderer() = default;
@@ -96,6 +98,11 @@ bool SceneRenderer::init() {
         impl_->litVariants[v] = LitShader::Of(impl_->shaders.find(LitVariantName(v)));
         impl_->lit.variants[v] = &impl_->litVariants[v];
     }
+    impl_->stretch = impl_->shaders.find(kStretchShader);
+    impl_->stretchArray = GlVertexArray::create();
+    glUseProgram(impl_->stretch);
+    glUniform1i(glGetUniformLocation(impl_->stretch, "uPicture"), 0);
+    glUseProgram(0);
     impl_->shadow.init(impl_->shaders.find(kShadowShader));
     if (!impl_->skinnedShaders.init(impl_->shaders)) return false;
     return true;
@@ -203,12 +210,25 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
         drawView(lensOf(*list.insetView), x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
     }
     if (offscreen) {
-        // Stretched over the whole window, filtered, before the overlay draws over it.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.framebuffer.get());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+        // Stretched over the whole window, filtered, before the overlay draws over it: one
+        // triangle with a program that only samples the picture (cheaper on a software
+        // rasteriser than a filtered framebuffer blit).
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(d.stretch);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.target.color.get());
+        glBindVertexArray(d.stretchArray.get());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
         if (list.insetView) {
             // The inset's frame again at the window's size, sharp: four white strips.
             const PipRect r = PictureInPictureRect(width, height);
