@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -52,6 +53,13 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// s of CPU time the process has used, over all its threads.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Thrown by the scenario's frame function to end the run early (window closed, --frames or
 // --screenshot done); caught around RunScenario, never inside the world's frame.
@@ -103,7 +111,16 @@ class DesktopGame {
     void setPaused(bool paused);
     bool automated() const {
         return !o_.scenarioPath.empty() || !o_.screenshotPath.empty() || !shots_.empty() ||
-               o_.frames > 0 || o_.drawFrom > 0;
+               o_.frames > 0 || o_.drawFrom > 0 || o_.drawEvery > 0;
+    }
+    // Whether this frame is drawn under --draw-every: the first kBurst frames from each multiple
+    // of its period (counted from --draw-from).
+    bool inDrawnBurst() const {
+        constexpr long kBurst = 3;
+        if (o_.drawEvery <= 0) return true;
+        const long tick = std::lround((simSeconds_ - o_.drawFrom) / o_.frameTime);
+        const long period = std::max(1L, std::lround(o_.drawEvery / o_.frameTime));
+        return tick % period < kBurst;
     }
     // Every screenshot asked for (--screenshot, --shot) is saved; false when none was asked.
     bool shotsDone() const {
@@ -123,6 +140,7 @@ class DesktopGame {
     bool scenarioRunning_ = false;  // while its steps run it is the only input; then the person's
     ScriptedInput scripted_;        // --click and --key
     std::ofstream traceFile_;       // --trace FILE
+    std::ofstream frameLog_;        // --frame-log FILE
 
     Window window_;
     std::unique_ptr<ph::World> world_;
@@ -143,8 +161,10 @@ class DesktopGame {
     double simSeconds_ = 0;  // s of game time simulated (frames x frame time)
     long framesShown_ = 0;
     double frameSecondsTotal_ = 0;      // s of wall time spent in displayed frames
+    double frameCpuSecondsTotal_ = 0;   // s of CPU time (all threads) spent in them
     std::vector<double> frameSeconds_;  // each displayed frame's, for --report
     Clock::time_point frameStart_;
+    double frameCpuStart_ = 0;  // s of CPU time the process had used when the frame began
 };
 
 bool DesktopGame::openWindow() {
@@ -158,6 +178,8 @@ bool DesktopGame::openWindow() {
         err_ << "prankhouse: the scene shaders do not build on this OpenGL\n";
         return false;
     }
+    scene_->setRenderScale(o_.renderScale > 0 ? o_.renderScale
+                                              : DefaultRenderScale(window_.glRenderer()));
     return true;
 }
 
@@ -176,6 +198,13 @@ int DesktopGame::setUpWorld() {
         traceFile_.open(o_.tracePath);
         if (!traceFile_) {
             err_ << "prankhouse: --trace '" << o_.tracePath << "': cannot write the file\n";
+            return kBadInput;
+        }
+    }
+    if (!o_.frameLogPath.empty()) {
+        frameLog_.open(o_.frameLogPath);
+        if (!frameLog_) {
+            err_ << "prankhouse: --frame-log '" << o_.frameLogPath << "': cannot write the file\n";
             return kBadInput;
         }
     }
@@ -334,9 +363,11 @@ void DesktopGame::simulate() {
 }
 
 void DesktopGame::present(float blend) {
-    // Before --draw-from's game time the frames run undrawn (and are not counted).
-    if (simSeconds_ < o_.drawFrom - 1e-9) {
+    // Before --draw-from's game time the frames run undrawn (and are not counted), and so do
+    // those between --draw-every's bursts.
+    if (simSeconds_ < o_.drawFrom - 1e-9 || !inDrawnBurst()) {
         frameStart_ = Clock::now();
+        frameCpuStart_ = ProcessCpuSeconds();
         return;
     }
     window_.beginUi();
@@ -382,13 +413,20 @@ void DesktopGame::afterPresent() {
     Clock::time_point now = Clock::now();
     const double seconds = std::chrono::duration<double>(now - frameStart_).count();
     frameSecondsTotal_ += seconds;
+    // The CPU time too: all the process's threads (the software rasteriser's among them), which
+    // a busy machine stretches far less than the wall time.
+    const double cpu = ProcessCpuSeconds() - frameCpuStart_;
+    frameCpuSecondsTotal_ += cpu;
     if (o_.report) frameSeconds_.push_back(seconds);
+    if (frameLog_.is_open())
+        frameLog_ << simSeconds_ << " " << seconds * 1000.0 << " " << cpu * 1000.0 << "\n";
     if (frameCap_ > 0) {
         auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(1.0 / frameCap_));
         if (due > now) std::this_thread::sleep_until(due);
     }
     frameStart_ = Clock::now();
+    frameCpuStart_ = ProcessCpuSeconds();
     if (o_.frames > 0 && framesShown_ >= o_.frames) quit_ = true;
     if (shotsDone()) quit_ = true;
 }
@@ -440,6 +478,7 @@ int DesktopGame::run() {
     if (!openWindow()) return kFailed;
     if (int code = setUpWorld(); code != kOk) return code;
     frameStart_ = Clock::now();
+    frameCpuStart_ = ProcessCpuSeconds();
 
     if (scenario_) {
         // One simulation frame, drawn, per scenario frame.
@@ -494,8 +533,11 @@ int DesktopGame::run() {
         const FrameTimes times = SummarizeFrameTimes(frameSeconds_);
         out_ << "prankhouse: " << framesShown_ << " frames at " << window_.width() << "x"
              << window_.height() << ", average frame time " << average * 1000.0 << " ms ("
-             << 1.0 / average << " frames/s) on " << window_.glRenderer() << "; median "
-             << times.median * 1000.0 << " ms, 95th percentile " << times.p95 * 1000.0 << " ms\n";
+             << 1.0 / average << " frames/s) on " << window_.glRenderer() << ", render scale "
+             << scene_->renderScale() << "; median " << times.median * 1000.0
+             << " ms, 95th percentile " << times.p95 * 1000.0 << " ms; CPU "
+             << frameCpuSecondsTotal_ * 1000.0 / static_cast<double>(framesShown_)
+             << " ms a frame\n";
     }
     return exitCode_;
 }

@@ -10,6 +10,12 @@
 
 namespace phdesk {
 
+float DefaultRenderScale(const std::string& glRenderer) {
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (glRenderer.find(software) != std::string::npos) return 0.5f;
+    return 1;
+}
+
 int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostream& out,
                             std::ostream& err, bool& stop) {
     CLI::App app{"prankhouse: plays Prank House in a window (keys and settings: docs/desktop.md)."};
@@ -25,6 +31,13 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
     app.add_option("--draw-from", o.drawFrom,
                    "simulate this many seconds of game time undrawn before the first drawn frame")
         ->check(CLI::Range(0.0, 1e6));
+    app.add_option("--draw-every", o.drawEvery,
+                   "draw only a burst of 3 frames every this many seconds of game time, the "
+                   "frames between run undrawn (a coarse scan of a run's frame costs)")
+        ->check(CLI::Range(0.05, 1e6));
+    app.add_option(
+        "--frame-log", o.frameLogPath,
+        "write each drawn frame's game time (s), wall time and CPU time (ms) to FILE, a line each");
     app.add_option("--width", o.width, "window width in pixels")
         ->capture_default_str()
         ->check(CLI::Range(64, 16384));
@@ -65,6 +78,10 @@ int ParseDesktopCommandLine(int argc, char** argv, DesktopOptions& o, std::ostre
             std::string error;
             return ParseShot(v, timed, error) ? std::string() : error;
         });
+    app.add_option("--render-scale", o.renderScale,
+                   "draw the 3D views at this share of the window's width and height, then "
+                   "stretch them over it (0.25 to 1; default: 0.5 on a software renderer, else 1)")
+        ->check(CLI::Range(0.25f, 1.0f));
     app.add_flag("--no-overlay", o.noOverlay,
                  "draw the world's views alone, without the UI (for checks of the picture)");
     app.add_option("--safe-area", o.safeArea,

@@ -16,6 +16,8 @@ struct DesktopOptions : phapp::StartOptions {
     long frames = 0;             // run this many displayed frames, then exit (0: no limit)
     bool report = false;         // print the average frame time at the end
     double drawFrom = 0;         // s of game time simulated before the first frame is drawn
+    double drawEvery = 0;        // s of game time between bursts of drawn frames (0: all drawn)
+    std::string frameLogPath;    // each drawn frame's game time and wall time, a line each
     int width = 1280;            // px, window size
     int height = 720;            // px
     bool fullscreen = false;
@@ -29,6 +31,9 @@ struct DesktopOptions : phapp::StartOptions {
     std::vector<std::string> shots;   // "AFTER,FILE": a PNG of the window after AFTER s
     bool noOverlay = false;           // draw the world's views alone, without the UI
     std::vector<float> safeArea;      // px kept clear at the left, top, right, bottom edges
+    // The 3D views' resolution as a share of the window's (0.25..1); 0: the default, which is
+    // DefaultRenderScale of the OpenGL renderer.
+    float renderScale = 0;
 };
 
 // One "AFTER,FILE" of --shot: seconds of game time and the PNG to write then.
@@ -37,6 +42,11 @@ struct TimedShot {
     std::string path;
 };
 bool ParseShot(const std::string& text, TimedShot& shot, std::string& error);
+
+// The render scale a run without --render-scale draws its views at: a software rasteriser (Mesa's
+// llvmpipe or softpipe) pays for every pixel on the CPU, so it draws them at half the window's
+// width and height; a GPU draws them at the full size.
+float DefaultRenderScale(const std::string& glRenderer);
 
 enum ExitCode { kOk = 0, kFailed = 1, kBadInput = 2 };
 

@@ -51,6 +51,23 @@ const LitShader& LitShader::variantFor(const ph::DrawItem& item) const {
     return variants[v] ? *variants[v] : *this;
 }
 
+bool TwoSided(const ph::DrawItem& item) {
+    return item.model.empty() && item.mesh == ph::PrimitiveMesh::Plane;
+}
+
+void CullFacesFor(const ph::DrawItem& item, const ph::DrawPose& pose) {
+    if (TwoSided(item)) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    // The meshes wind their outside faces counter-clockwise about the outward normal; the world's
+    // axes are left-handed (x right, y up, z forward) and the view turns them into OpenGL's
+    // right-handed ones, so those faces show clockwise on the screen, unless the pose mirrors them.
+    const bool mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0;
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+}
+
 ph::DrawPose BlendedPose(const ViewPassInput& in, const ph::DrawItem& item) {
     const ph::DrawPose& now = item.objectPose;
     const Pose object =

@@ -92,8 +92,10 @@ MeshData Capsule() {
 MeshData Cylinder() {
     MeshData m;
     Revolve(m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}});
-    Revolve(m, {{0, 1, 0, 1}, {0.5f, 1, 0, 1}});
-    Revolve(m, {{0.5f, -1, 0, -1}, {0, -1, 0, -1}});
+    // The caps run from the rim in to the centre on top, and out from the centre below, so that
+    // their faces wind counter-clockwise seen from outside, as the side's do.
+    Revolve(m, {{0.5f, 1, 0, 1}, {0, 1, 0, 1}});
+    Revolve(m, {{0, -1, 0, -1}, {0.5f, -1, 0, -1}});
     return m;
 }
 

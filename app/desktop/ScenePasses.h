@@ -1,5 +1,5 @@
 // The passes that draw a frame: the sun's shadow map around the main view first; for each view of
-// the draw list, opaque items in list order, then translucent ones from the farthest to the
+// the draw list, opaque items nearest first, then translucent ones from the farthest to the
 // nearest without writing depth; then the overlay, the UI model over every view. Each pass lives
 // in its own file; the lit item drawing the scene passes share in LitItems.cpp.
 #pragma once
@@ -7,6 +7,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "app/desktop/FrameTiming.h"
 #include "app/desktop/GlHandles.h"
@@ -61,6 +62,11 @@ struct ShadowMap {
     GlTexture stillDepth;
     GlFramebuffer stillFramebuffer;
     uint64_t stillKey = 0;  // what the still map holds (0: nothing yet)
+    // An item that moved counts as moving for this many drawn maps after, so one that stops for
+    // a tick and goes on (a held thing, a door swinging) does not redraw the still map each time.
+    static constexpr long kStillAfter = 120;
+    long maps = 0;                                 // maps drawn so far
+    std::unordered_map<uint64_t, long> lastMoved;  // object (ObjectId bits): the map it moved in
     // Makes the texture and its framebuffer; false when the driver refuses them (no shadows).
     bool init(GLuint shadowProgram);
 };
@@ -78,6 +84,13 @@ struct ViewPassInput {
 
 // The item's world pose this frame (blended between the last two ticks).
 ph::DrawPose BlendedPose(const ViewPassInput& in, const ph::DrawItem& item);
+
+// Whether the item is drawn from both sides: a plane (one sheet, seen from above or below) is,
+// a closed shape (a box, a sphere, a model) shows only its outside faces.
+bool TwoSided(const ph::DrawItem& item);
+// Sets the faces the item is drawn with: both for a two-sided one; otherwise only those facing
+// the view (turned round when the pose mirrors the shape, which reverses its winding).
+void CullFacesFor(const ph::DrawItem& item, const ph::DrawPose& pose);
 
 // Binds the lit program with the view's matrix, eye, light and shadow map.
 void BeginLit(const LitShader& shader, const ViewPassInput& in);

@@ -23,6 +23,54 @@
 
 namespace phdesk {
 
+namespace {
+
+// The views' picture when they are drawn below the window's size (setRenderScale): colour and
+// depth, `width` x `height` px; none until needed.
+struct ViewTarget {
+    GlTexture color, depth;
+    GlFramebuffer framebuffer;
+    int width = 0, height = 0;
+    bool failed = false;  // the driver refused it once: the views draw at the full size
+
+    // Makes (or keeps) it at that size; false when the driver refuses it.
+    bool ensure(int w, int h) {
+        if (failed) return false;
+        if (framebuffer && width == w && height == h) return true;
+        auto texture = [&](GlTexture& tex, GLint format, GLenum layout, GLenum type) {
+            tex = GlTexture::create();
+            glBindTexture(GL_TEXTURE_2D, tex.get());
+            glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, layout, type, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        };
+        texture(color, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+        texture(depth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        framebuffer = GlFramebuffer::create();
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.get(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth.get(), 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            ph::Log::Warning(
+                "desktop: this OpenGL cannot draw the views offscreen; drawing them "
+                "at the window's full size");
+            *this = {};
+            failed = true;
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
+    }
+};
+
+}  // namespace
+
 struct SceneRenderer::Impl {
     ShaderLibrary shaders;
     MeshCache meshes;
@@ -36,6 +84,9 @@ struct SceneRenderer::Impl {
     SpriteAtlas atlas;
     std::set<std::string> warnedSprites;
     OutlinedText outlinedText;
+    ViewTarget target;           // where the views draw below the window's size
+    GLuint stretch = 0;          // the program that stretches it over the window
+    GlVertexArray stretchArray;  // no attributes: the stretch makes its corners itself
 };
 
 SceneRenderer::SceneRenderer() = default;
@@ -49,6 +100,11 @@ bool SceneRenderer::init() {
         impl_->litVariants[v] = LitShader::Of(impl_->shaders.find(LitVariantName(v)));
         impl_->lit.variants[v] = &impl_->litVariants[v];
     }
+    impl_->stretch = impl_->shaders.find(kStretchShader);
+    impl_->stretchArray = GlVertexArray::create();
+    glUseProgram(impl_->stretch);
+    glUniform1i(glGetUniformLocation(impl_->stretch, "uPicture"), 0);
+    glUseProgram(0);
     impl_->shadow.init(impl_->shaders.find(kShadowShader));
     if (!impl_->skinnedShaders.init(impl_->shaders)) return false;
     return true;
@@ -83,7 +139,19 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
         return Lens{{p.position, p.rotation, v.fieldOfView, v.nearPlane}, v.farPlane, v.background};
     };
 
-    // Draws the scene through one lens into a viewport (px, GL's origin bottom-left).
+    // The views draw into the offscreen target at the render scale, when it is below 1, and are
+    // then stretched over the window; window px map to target px by scaleX and scaleY.
+    const int targetW = std::max(1, static_cast<int>(std::lround(width * renderScale_)));
+    const int targetH = std::max(1, static_cast<int>(std::lround(height * renderScale_)));
+    const bool offscreen =
+        (targetW < width || targetH < height) && d.target.ensure(targetW, targetH);
+    const float scaleX = offscreen ? static_cast<float>(targetW) / static_cast<float>(width) : 1;
+    const float scaleY = offscreen ? static_cast<float>(targetH) / static_cast<float>(height) : 1;
+    auto toTargetX = [&](int px) { return static_cast<int>(std::lround(px * scaleX)); };
+    auto toTargetY = [&](int px) { return static_cast<int>(std::lround(px * scaleY)); };
+
+    // Draws the scene through one lens into a viewport (px of the target drawn into, GL's origin
+    // bottom-left).
     auto drawView = [&](const Lens& lens, int x, int y, int w, int h) {
         glViewport(x, y, w, h);
         glEnable(GL_SCISSOR_TEST);
@@ -125,7 +193,8 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
                    SunShadowFrame(kSunDirection, mainLens.view.position, mainLens.view.rotation,
                                   ShadowMap::kRadius, ShadowMap::kTexels));
     DrawSkinnedShadows(d.skinnedShaders, d.skinned, d.shadow, sunInput);
-    drawView(mainLens, 0, 0, width, height);
+    if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, d.target.framebuffer.get());
+    drawView(mainLens, 0, 0, offscreen ? targetW : width, offscreen ? targetH : height);
 
     // Another enabled camera (the reaction camera the game switches on) shows in an inset.
     if (list.insetView) {
@@ -133,14 +202,59 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
             inset ? PictureInPictureRect(*inset, height) : PictureInPictureRect(width, height);
         // The border: a white frame cleared around the inset before the inset's own view.
         const int b = r.border;
+        const int x0 = toTargetX(r.x), y0 = toTargetY(r.y);
+        const int x1 = toTargetX(r.x + r.width), y1 = toTargetY(r.y + r.height);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(r.x - b, r.y - b, r.width + 2 * b, r.height + 2 * b);
+        glScissor(toTargetX(r.x - b), toTargetY(r.y - b),
+                  toTargetX(r.x + r.width + b) - toTargetX(r.x - b),
+                  toTargetY(r.y + r.height + b) - toTargetY(r.y - b));
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
-        drawView(lensOf(*list.insetView), r.x, r.y, r.width, r.height);
-        glViewport(0, 0, width, height);
+        drawView(lensOf(*list.insetView), x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
     }
+    if (offscreen) {
+        // Stretched over the whole window, filtered, before the overlay draws over it: one
+        // triangle with a program that only samples the picture (cheaper on a software
+        // rasteriser than a filtered framebuffer blit).
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(d.stretch);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.target.color.get());
+        glBindVertexArray(d.stretchArray.get());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        if (list.insetView) {
+            // The inset's frame again at the window's size, sharp: four white strips.
+            const PipRect r = PictureInPictureRect(width, height);
+            const int b = r.border;
+            const int strips[4][4] = {{r.x - b, r.y - b, r.width + 2 * b, b},
+                                      {r.x - b, r.y + r.height, r.width + 2 * b, b},
+                                      {r.x - b, r.y, b, r.height},
+                                      {r.x + r.width, r.y, b, r.height}};
+            glEnable(GL_SCISSOR_TEST);
+            glClearColor(1, 1, 1, 1);
+            for (const auto& strip : strips) {
+                glScissor(strip[0], strip[1], strip[2], strip[3]);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::setRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, kMinRenderScale, 1.0f);
 }
 
 void SceneRenderer::loadAtlas(const std::string& dir) {

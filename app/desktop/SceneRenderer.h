@@ -52,6 +52,12 @@ class SceneRenderer {
     // Over everything: the advertisement card while the ad network shows one (AdCard.h).
     void drawAdCard(ph::World& world, double frameSeconds);
 
+    // The views' resolution as a share of the window's (kMinRenderScale..1, clamped): below 1
+    // they are drawn that much smaller offscreen and stretched over the window, which costs a
+    // software rasteriser far less per frame; the overlay is drawn at the window's own size.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+
     // The camera the last draw used (the main camera, or a fixed default when there is none).
     const ViewCamera& camera() const { return camera_; }
 
@@ -59,6 +65,7 @@ class SceneRenderer {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     ViewCamera camera_;
+    float renderScale_ = 1;
 };
 
 // Where a second camera's view is inset (px, GL's origin bottom-left, as glViewport takes it),
@@ -73,6 +80,8 @@ PipRect PictureInPictureRect(int width, int height);
 // The inset inside a rectangle kept for it (px, origin top-left) in a viewport `height` px tall:
 // the frame along its edges and the picture within.
 PipRect PictureInPictureRect(const ph::Rect& kept, int height);
+
+inline constexpr float kMinRenderScale = 0.25f;
 
 // Whether the desktop shaders are built for OpenGL ES 3.0 (phones) instead of desktop 3.3 core.
 inline constexpr bool kUseGles = false;

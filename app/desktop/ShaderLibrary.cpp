@@ -144,6 +144,26 @@ void main() {
 }
 )";
 
+// The views' offscreen picture stretched over the window: one triangle covering it, made from
+// the vertex's number alone, sampling the picture filtered.
+const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uPicture, vUv);
+}
+)";
+
 // The shadow map: depth from the sun only, without what stands above uCasterTop.
 const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -226,7 +246,8 @@ bool AddSceneShaders(ShaderLibrary& library) {
         fragment += kLitFragment;
         if (!library.add(LitVariantName(v), LitVertexSource(), fragment.c_str())) return false;
     }
-    return library.add(kShadowShader, kShadowVertex, kShadowFragment);
+    return library.add(kShadowShader, kShadowVertex, kShadowFragment) &&
+           library.add(kStretchShader, kStretchVertex, kStretchFragment);
 }
 
 }  // namespace phdesk

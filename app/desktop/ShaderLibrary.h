@@ -32,7 +32,8 @@ inline constexpr const char* kLitShader = "lit";
 enum LitVariantBits : size_t { kLitTextured = 1, kLitGlossy = 2 };
 inline constexpr size_t kLitVariantCount = 4;
 std::string LitVariantName(size_t variant);
-inline constexpr const char* kShadowShader = "shadow";  // depth from the sun, for the shadow map
+inline constexpr const char* kShadowShader = "shadow";    // depth from the sun, for the shadow map
+inline constexpr const char* kStretchShader = "stretch";  // a picture over the whole viewport
 
 // A material float property a program reads, as the uniform it is set to for each item, with the
 // value an item whose material does not set it draws with.

@@ -44,12 +44,15 @@ bool MakeDepthTarget(GlTexture& depth, GlFramebuffer& framebuffer) {
 }
 
 // How far the map may lag behind the main view before it is moved along (m): the still casters
-// are drawn again whenever it moves, so it moves in steps, not with every step of the camera.
-constexpr float kFrameSlack = 1.5f;
-constexpr float kCasterTopSlack = 0.1f;  // m
+// are drawn again whenever it moves, so it moves in steps, not with every step or turn of the
+// camera. Half the radius: the map then still covers the radius ahead of the eye (SunShadowFrame).
+constexpr float kFrameSlack = ShadowMap::kRadius / 2;
+// m: how far the height the casters are cut at may lag behind the eye's (a camera on the stairs
+// redraws the still map every third of a metre it climbs, not every step).
+constexpr float kCasterTopSlack = 0.3f;
 
-// Whether `next` looks where `current` does, give or take the slack. The sun does not turn, so
-// two frames differ by a shift alone: where the world's origin lands in each tells it.
+// Whether `current` still serves where `next` would look, give or take the slack. The sun does not
+// turn, so two frames differ by a shift alone: where the world's origin lands in each tells it.
 bool CloseEnough(const ShadowFrame& current, const ShadowFrame& next) {
     const ph::Vec3 a = current.lightViewProjection.transformPoint({});
     const ph::Vec3 b = next.lightViewProjection.transformPoint({});
@@ -143,7 +146,12 @@ void DrawShadowPass(ShadowMap& map, MeshCache& meshes, const ViewPassInput& in,
     for (const PlacedItem& caster : casters) {
         if (caster.bounds.center.y - caster.bounds.radius > at.casterTop) continue;
         const ph::DrawItem& item = *caster.item;
-        if (!map.stillFramebuffer || item.has(ph::kDrawSkinned) || Moved(in, item)) {
+        const uint64_t id = (uint64_t{item.object.generation} << 32) | item.object.index;
+        if (Moved(in, item)) map.lastMoved[id] = map.maps;
+        auto moved = map.lastMoved.find(id);
+        const bool movedLately =
+            moved != map.lastMoved.end() && map.maps - moved->second < ShadowMap::kStillAfter;
+        if (!map.stillFramebuffer || item.has(ph::kDrawSkinned) || movedLately) {
             moving.push_back(caster);
             continue;
         }
@@ -153,6 +161,11 @@ void DrawShadowPass(ShadowMap& map, MeshCache& meshes, const ViewPassInput& in,
         key.add(item.model.data(), item.model.size());
         key.add(caster.pose);
     }
+
+    // Forget what has stood still long enough.
+    for (auto it = map.lastMoved.begin(); it != map.lastMoved.end();)
+        it = map.maps - it->second >= ShadowMap::kStillAfter ? map.lastMoved.erase(it) : ++it;
+    ++map.maps;
 
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);

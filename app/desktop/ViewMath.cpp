@@ -85,7 +85,7 @@ ShadowFrame SunShadowFrame(Vec3 toLight, Vec3 eye, Quat eyeRotation, float radiu
     constexpr float kDistance = 60;  // m from the focus back toward the light
     Vec3 ahead = eyeRotation * Vec3::forward();
     ahead.y = 0;
-    ahead = ahead.magnitude() > 1e-4f ? ahead.normalized() * radius : Vec3{};
+    ahead = ahead.magnitude() > 1e-4f ? ahead.normalized() * (radius / 2) : Vec3{};
     Vec3 focus = eye + ahead;
     const Quat turn = Quat::LookRotation(-toLight.normalized());
     // Snap the focus to the map's texel grid, in the light's own axes.

@@ -28,9 +28,11 @@ Mat4 PerspectiveMatrix(float fovDegrees, float aspect, float nearPlane, float fa
 // deep (m), looking down -z as ViewMatrix's views do.
 Mat4 OrthographicMatrix(float halfWidth, float halfHeight, float nearPlane, float farPlane);
 
-// Where the sun's shadow map looks: a square `radius` m in half-width around the point `radius`
-// m ahead of the eye (on its level), seen along -`toLight`, moved in whole texels of a map
-// `texels` wide so that the shadows' edges hold still while the view moves. `casterTop` is how
+// Where the sun's shadow map looks: a square `radius` m in half-width around the point half of
+// `radius` m ahead of the eye (on its level), seen along -`toLight`, moved in whole texels of a
+// map `texels` wide so that the shadows' edges hold still while the view moves. The map may then
+// lag behind the view by half its radius and still hold the ground from the eye to `radius` m
+// ahead of it, whichever way the view has turned since. `casterTop` is how
 // high (m, world) a caster may reach: what stands above the viewer's storey (ceilings, the floor
 // above, a roof) casts no shadow, so a room under a roof still gets its furniture's shadows.
 struct ShadowFrame {

@@ -116,4 +116,36 @@ TEST(DesktopSafeAreaOption, TakesFourInsetsAndRefusesAnythingElseAsBadInput) {
     }
 }
 
+// The views' render scale: a share of the window from a quarter to all of it; without the option,
+// a software rasteriser draws at half size and a GPU at full size.
+TEST(DesktopRenderScale, TakesAShareOfTheWindowAndDefaultsByTheRenderer) {
+    struct Case {
+        const char* value;
+        bool good;
+    };
+    for (const Case c : {Case{"0.5", true}, Case{"1", true}, Case{"0.25", true}, Case{"0.2", false},
+                         Case{"1.5", false}, Case{"half", false}}) {
+        SCOPED_TRACE(c.value);
+        DesktopOptions o;
+        std::ostringstream out, err;
+        bool stop = false;
+        const char* argv[] = {"prankhouse", "--render-scale", c.value};
+        const int code = ParseDesktopCommandLine(3, const_cast<char**>(argv), o, out, err, stop);
+        EXPECT_EQ(code, c.good ? kOk : kBadInput) << err.str();
+        if (c.good) {
+            EXPECT_FLOAT_EQ(o.renderScale, std::stof(c.value));
+        }
+    }
+    struct Renderer {
+        const char* name;
+        float scale;
+    };
+    for (const Renderer r :
+         {Renderer{"llvmpipe (LLVM 15.0.6, 256 bits)", 0.5f}, Renderer{"softpipe", 0.5f},
+          Renderer{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 1}, Renderer{"", 1}}) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FLOAT_EQ(DefaultRenderScale(r.name), r.scale);
+    }
+}
+
 }  // namespace phdesk

@@ -47,6 +47,24 @@ TEST(DesktopView, ThePixelARayPassesThroughIsWhereTheProjectionPutsItsPoints) {
               Project(kCamera, ahead).x);
 }
 
+// The opaque pass draws only the faces turned toward the view, taking those that show clockwise
+// on the screen (GL's window axes, y up) as the front: a mesh's outside face, wound
+// counter-clockwise about its outward normal, must show so through the view.
+TEST(DesktopView, AnOutsideFaceTurnedTowardTheCameraShowsClockwise) {
+    const Vec3 forward = kCamera.rotation * Vec3::forward();
+    const Vec3 centre = kCamera.position + forward * 5;
+    const Vec3 normal = -forward;  // toward the camera
+    const Vec3 u = kCamera.rotation * Vec3::right(), v = ph::Cross(normal, u);
+    const Vec3 corners[3] = {centre, centre + u, centre + v};  // counter-clockwise about normal
+    ASSERT_GT(ph::Dot(ph::Cross(corners[1] - corners[0], corners[2] - corners[0]), normal), 0);
+    Vec3 s[3];
+    for (int i = 0; i < 3; ++i) s[i] = Project(kCamera, corners[i]);
+    // Project's y runs down the screen; GL's window y runs up.
+    const float signedArea =
+        (s[1].x - s[0].x) * (-(s[2].y - s[0].y)) - (-(s[1].y - s[0].y)) * (s[2].x - s[0].x);
+    EXPECT_LT(signedArea, 0);  // clockwise
+}
+
 TEST(DesktopMeshes, EachPrimitiveFillsItsBoundsWithUnitNormalsAndValidTriangles) {
     const ph::PrimitiveMesh kinds[] = {ph::PrimitiveMesh::Box, ph::PrimitiveMesh::Sphere,
                                        ph::PrimitiveMesh::Capsule, ph::PrimitiveMesh::Cylinder,
@@ -71,6 +89,21 @@ TEST(DesktopMeshes, EachPrimitiveFillsItsBoundsWithUnitNormalsAndValidTriangles)
             EXPECT_NEAR(hi.y - lo.y, size.y, 1e-4f);
         }
         EXPECT_NEAR(hi.y + lo.y, 0, 1e-4f);
+        // A closed shape's faces wind counter-clockwise about the outward direction (the shapes
+        // are convex about their centre), so culling the faces turned away leaves no hole.
+        if (kind == ph::PrimitiveMesh::Plane) continue;
+        int inward = 0;
+        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            auto at = [&](size_t k) {
+                const MeshVertex& m = mesh.vertices[mesh.indices[t + k]];
+                return Vec3{m.px, m.py, m.pz};
+            };
+            const Vec3 a = at(0), b = at(1), c = at(2);
+            const Vec3 n = ph::Cross(b - a, c - a);
+            if (n.magnitude() < 1e-7f) continue;  // a pole's collapsed corner
+            if (ph::Dot(n, (a + b + c) * (1.0f / 3)) <= 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
     }
 }
 
