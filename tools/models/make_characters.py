@@ -908,7 +908,7 @@ SUSPECT = {"hip": 0.95, "torso": 0.57, "neck": 0.1, "shoulders": 0.18, "arm": 0.
            "skin": hexc("#e2b48c"), "top": hexc("#2e2a3a"), "bottom": hexc("#1e1c24"),
            "shoes": hexc("#141214"), "hair": hexc("#141010"), "brows": hexc("#141010"),
            "hair_style": "long", "long_sleeves": True}
-# The mystery house's basement guard in episode 3: broad, shaven, in a grey uniform and boots.
+# The mystery house's basement guard in episode 3: broad, crop-haired, in a grey uniform and boots.
 GUARD = {"hip": 0.92, "torso": 0.62, "neck": 0.1, "shoulders": 0.24, "arm": 0.6, "armw": 0.055,
          "leg": 0.075, "hipw": 0.1, "waist": 0.16, "chestw": 0.22, "chestd": 0.14, "neckw": 0.065,
          "belly": 0.02, "foot": 1.15, "head": (0.11, 0.12, 0.12),
