@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the people of the game as skinned glTF 2.0 models (a .gltf and its .bin each) into
 content/models/: the child (Child), Mom and Dad, Miss T (MissT) and the mystery house's owner
-(Suspect). Each is a low-poly figure built from lofted
+(Suspect) and its basement guard (Guard). Each is a low-poly figure built from lofted
 rings (torso, limbs, neck), ellipsoids (head, hair) and boxes (hands, feet), standing on y = 0 and
 looking toward +z (the way an object's forward points in the game), at its real size in metres.
 
@@ -908,6 +908,13 @@ SUSPECT = {"hip": 0.95, "torso": 0.57, "neck": 0.1, "shoulders": 0.18, "arm": 0.
            "skin": hexc("#e2b48c"), "top": hexc("#2e2a3a"), "bottom": hexc("#1e1c24"),
            "shoes": hexc("#141214"), "hair": hexc("#141010"), "brows": hexc("#141010"),
            "hair_style": "long", "long_sleeves": True}
+# The mystery house's basement guard in episode 3: broad, crop-haired, in a grey uniform and boots.
+GUARD = {"hip": 0.92, "torso": 0.62, "neck": 0.1, "shoulders": 0.24, "arm": 0.6, "armw": 0.055,
+         "leg": 0.075, "hipw": 0.1, "waist": 0.16, "chestw": 0.22, "chestd": 0.14, "neckw": 0.065,
+         "belly": 0.02, "foot": 1.15, "head": (0.11, 0.12, 0.12),
+         "skin": hexc("#c89a74"), "top": hexc("#4e5648"), "bottom": hexc("#33382e"),
+         "shoes": hexc("#141210"), "hair": hexc("#1a1410"), "brows": hexc("#1a1410"),
+         "hair_style": "short", "long_sleeves": True}
 CHILD = {"hip": 0.62, "torso": 0.36, "neck": 0.06, "shoulders": 0.13, "arm": 0.4, "armw": 0.032,
          "leg": 0.045, "hipw": 0.07, "waist": 0.1, "chestw": 0.12, "chestd": 0.08, "neckw": 0.04,
          "belly": 0.01, "foot": 0.8, "head": (0.11, 0.125, 0.115),
@@ -920,14 +927,15 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "models")
     os.makedirs(out, exist_ok=True)
     adult_states = state_lengths("Adult")
-    for name, build in (("Mom", MOM), ("Dad", DAD), ("MissT", MISS_T), ("Suspect", SUSPECT)):
+    for name, build in (("Mom", MOM), ("Dad", DAD), ("MissT", MISS_T), ("Suspect", SUSPECT),
+                        ("Guard", GUARD)):
         clips = adult_clips(build["hip"])
         missing = [s for s, _, _ in adult_states if s not in clips]
         if missing:
             raise SystemExit("no clip for the adult states %s" % ", ".join(missing))
         write_character(out, name, build_figure(build), clips, adult_states)
     write_character(out, "Child", build_figure(CHILD), child_clips(), state_lengths("Child"))
-    print("wrote Child, Mom, Dad, MissT and Suspect to %s" % os.path.normpath(out))
+    print("wrote Child, Mom, Dad, MissT, Suspect and Guard to %s" % os.path.normpath(out))
 
 
 if __name__ == "__main__":
