@@ -350,6 +350,13 @@ const Case kCases[] = {
      "",
      "",
      ""},
+    // The chandelier comes down on the adult: a level ending there needs one.
+    {"ChandelierFallWithoutAdult",
+     {{kLevel, "{\"type\": \"CheckPoint\"}", "{\"type\": \"Gravity\"}"}},
+     kLevel,
+     "Level_1",
+     "LevelData",
+     "by the tag 'Enemy'"},
     // Tags and layers.
     {"TagUnknown",
      {{kScene, "\"name\": \"Doorbell\",", "\"name\": \"Doorbell\", \"tag\": \"Bel\","}},

@@ -22,6 +22,7 @@
 #include "game/core/LevelEnd.h"
 #include "game/core/LevelStart.h"
 #include "game/core/UserPrefs.h"
+#include "game/events/LevelEvents.h"
 #include "game/player/Interactable.h"
 #include "game/pranks/EnemyInteraction.h"
 #include "game/pranks/MessReactions.h"
@@ -114,7 +115,8 @@ std::vector<Goal> FindGoals(CheckContext& ctx, const std::string& file, ph::Game
         } else if (Is<Interactable>(*c) && static_cast<Interactable*>(c)->showLevelComplete) {
             add(c, Reacher::Player, name + ".showLevelComplete");
         } else if ((Is<EnemyInteraction>(*c) && !Is<BurningEffect>(*c)) || Is<PinReaction>(*c) ||
-                   Is<VandalizeFloorReaction>(*c) || Is<BlanketTrigger>(*c) || Is<Finish>(*c)) {
+                   Is<VandalizeFloorReaction>(*c) || Is<BlanketTrigger>(*c) || Is<Finish>(*c) ||
+                   Is<Gravity>(*c)) {
             add(c, Reacher::Adult, name);
         } else if (Is<CheckpointManager>(*c)) {
             auto* set = static_cast<CheckpointManager*>(c);
