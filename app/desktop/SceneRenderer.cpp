@@ -197,9 +197,11 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
     drawView(mainLens, 0, 0, offscreen ? targetW : width, offscreen ? targetH : height);
 
     // Another enabled camera (the reaction camera the game switches on) shows in an inset.
+    // The inset's place: the room the UI keeps for it, else the top-right corner.
+    const PipRect insetRect =
+        inset ? PictureInPictureRect(*inset, height) : PictureInPictureRect(width, height);
     if (list.insetView) {
-        PipRect r =
-            inset ? PictureInPictureRect(*inset, height) : PictureInPictureRect(width, height);
+        const PipRect& r = insetRect;
         // The border: a white frame cleared around the inset before the inset's own view.
         const int b = r.border;
         const int x0 = toTargetX(r.x), y0 = toTargetY(r.y);
@@ -235,7 +237,7 @@ void SceneRenderer::draw(const ph::DrawList& list, int width, int height, float 
         glEnable(GL_DEPTH_TEST);
         if (list.insetView) {
             // The inset's frame again at the window's size, sharp: four white strips.
-            const PipRect r = PictureInPictureRect(width, height);
+            const PipRect& r = insetRect;
             const int b = r.border;
             const int strips[4][4] = {{r.x - b, r.y - b, r.width + 2 * b, b},
                                       {r.x - b, r.y + r.height, r.width + 2 * b, b},
