@@ -162,7 +162,7 @@ bool LevelSpawner::instantiateLevel() {
     }
     currentLevelObject = data;
     useHouse(data->house);
-    useAdult(Mom, data->mom, "Mom");
+    levelsOwnMom_ = useAdult(Mom, data->mom, "Mom");
     useAdult(Dad, data->dad, "Dad");
     gameObject()
         .world()
@@ -196,21 +196,21 @@ void LevelSpawner::useHouse(const ph::TemplateRef& wanted) {
     house = built;
 }
 
-void LevelSpawner::useAdult(ph::Ref<ph::GameObject>& slot, const ph::TemplateRef& wanted,
+bool LevelSpawner::useAdult(ph::Ref<ph::GameObject>& slot, const ph::TemplateRef& wanted,
                             const char* part) {
-    if (wanted.name.empty()) return;
+    if (wanted.name.empty()) return false;
     ph::GameObject* standing = slot.get();
     if (!standing) {
         ph::Log::Error(std::string("LevelSpawner: the level names '") + wanted.name + "' for " +
                        part + "'s part but the scene has no " + part + " to replace");
-        return;
+        return false;
     }
     ph::World& world = gameObject().world();
     ph::GameObject* built = world.Instantiate(wanted);
     if (!built) {
         ph::Log::Error(std::string("LevelSpawner: '") + wanted.name + "' for " + part +
                        "'s part is not a template; the scene's " + part + " plays it");
-        return;
+        return false;
     }
     built->transform().SetPositionAndRotation(standing->transform().position(),
                                               standing->transform().rotation());
@@ -221,6 +221,7 @@ void LevelSpawner::useAdult(ph::Ref<ph::GameObject>& slot, const ph::TemplateRef
     world.Destroy(standing);
     slot = built;
     world.trace().event("adult").str("part", part).str("as", built->name());
+    return true;
 }
 
 void LevelSpawner::placePlayer() {
@@ -252,17 +253,21 @@ void LevelSpawner::CreateLevel() {
 
     Invoke("PlaySelfTalk", data.selfTalkStartTime);
 
+    // The scene's caught lines are Mom's own: an adult the level brings keeps her template's.
+    // The line is drawn either way, so what follows in the level (a key laid out at random)
+    // draws the same numbers whoever plays Mom.
     if (!momCatchClip.empty()) {
         if (momCatchClipVoice.empty()) {
-            ph::Log::Warning(
-                "LevelSpawner: momCatchClip is set but momCatchClipVoice is empty; "
-                "Mom keeps her caught voice");
+            if (!levelsOwnMom_)
+                ph::Log::Warning(
+                    "LevelSpawner: momCatchClip is set but momCatchClipVoice is empty; "
+                    "Mom keeps her caught voice");
         } else {
             const auto pick =
                 size_t(gameObject().world().random().Range(0, int(momCatchClipVoice.size())));
             VoiceOver* voice = momCatchClipVoice[pick].get();
             CatchVoice* mom = PartOn<CatchVoice>(Mom.get());
-            if (voice && mom) mom->SetOnCaughtVoiceOver(*voice);
+            if (voice && mom && !levelsOwnMom_) mom->SetOnCaughtVoiceOver(*voice);
         }
     }
     if (!dadCatchClip.empty()) {

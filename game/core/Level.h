@@ -85,8 +85,9 @@ class LevelSpawner : public ph::Behaviour {
     bool instantiateLevel();
     // Puts up the house the level names in place of the one standing, unless it is that one.
     void useHouse(const ph::TemplateRef& wanted);
-    // Puts up the adult the level names in place of the one in `slot`.
-    void useAdult(ph::Ref<ph::GameObject>& slot, const ph::TemplateRef& wanted, const char* part);
+    // Puts up the adult the level names in place of the one in `slot`; true when it did.
+    bool useAdult(ph::Ref<ph::GameObject>& slot, const ph::TemplateRef& wanted, const char* part);
+    bool levelsOwnMom_ = false;  // Mom's part is played by an adult the level brought
     void placePlayer();
     void sendStart();
 };

@@ -319,6 +319,8 @@ TEST_P(LevelAdults, TheLevelsOwnAdultTakesMomsPartAndEverythingPointingAtHer) {
     EXPECT_EQ(find("Registry")->GetComponent<References>()->momAI.get(), playing);
     EXPECT_EQ(count({"'" + std::string(c.mom) + "' for Mom's part"}), c.errors);
     EXPECT_EQ(count({"\"kind\":\"adult\"", "\"as\":\"MissT\""}), c.errors == 0 && *c.mom ? 1 : 0);
+    // The scene's caught lines are its own Mom's: the level's adult keeps her template's voice.
+    EXPECT_EQ(count({"momCatchClipVoice is empty"}), std::string(c.playing) == "Mom" ? 1 : 0);
     run(gametest::kFrame);  // the one replaced is gone at the end of the frame
     int moms = 0;
     for (const auto& g : w.allObjects())
