@@ -56,6 +56,19 @@ struct Figures {
     double cpu = 0;  // ms of CPU time a frame, all the game's threads (-1: not reported)
 };
 
+// Runs the game's command line, its output (stdout and stderr) into `output`; false when it
+// could not be started. `noDisplay`: the game found no display to open its window on.
+bool RunCaptured(const std::string& command, std::string& output, bool& noDisplay) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return false;
+    std::array<char, 4096> buffer{};
+    output.clear();
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) output += buffer.data();
+    pclose(pipe);
+    noDisplay = output.find("no display available") != std::string::npos;
+    return true;
+}
+
 // Runs the game on one view; its report line's median and 95th percentile, or nothing (with the
 // game's output kept in `output`) when it did not report.
 std::optional<Figures> Measure(const std::string& game, const View& view,
@@ -64,13 +77,7 @@ std::optional<Figures> Measure(const std::string& game, const View& view,
         "'" + game + "' --mute --data-dir '" + dataDir + "' --scenario '" + PH_SOURCE_CONTENT_DIR +
         "/scenarios/" + view.scenario + "' --draw-from " + std::to_string(view.at) + " --frames " +
         std::to_string(kFrames) + " --width 1280 --height 720 --fps 0 --report 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::array<char, 4096> buffer{};
-    output.clear();
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) output += buffer.data();
-    pclose(pipe);
-    noDisplay = output.find("no display available") != std::string::npos;
+    if (!RunCaptured(command, output, noDisplay)) return std::nullopt;
     const size_t at = output.find("; median ");
     if (at == std::string::npos) return std::nullopt;
     Figures f;
@@ -107,13 +114,7 @@ std::optional<Busiest> Scan(const std::string& game, const View& view, const std
                                 "' --draw-from " + std::to_string(kScanFrom) + " --draw-every " +
                                 std::to_string(kScanEvery) + " --frame-log '" + log +
                                 "' --width 1280 --height 720 --fps 0 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::array<char, 4096> buffer{};
-    output.clear();
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) output += buffer.data();
-    pclose(pipe);
-    noDisplay = output.find("no display available") != std::string::npos;
+    if (!RunCaptured(command, output, noDisplay)) return std::nullopt;
     FILE* frames = std::fopen(log.c_str(), "r");
     if (!frames) return std::nullopt;
     // Burst number -> its first frame's game time and its cheapest frame.
