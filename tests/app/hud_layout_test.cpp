@@ -213,7 +213,7 @@ TEST_P(HudOnScreen, NoTwoControlsOfALevelsStatesOverlap) {
     EXPECT_GE(inset->width, ph::UI::System(w).safeArea().width / 5);
     ASSERT_TRUE(object("Assistant/Panel")->activeInHierarchy());
     ASSERT_TRUE(object("forwardJoystickTutorial")->activeInHierarchy());
-    ASSERT_TRUE(object("RunTutorial")->activeInHierarchy());
+    ASSERT_TRUE(object("HUDITems/RunTutorial")->activeInHierarchy());
     EXPECT_EQ(joined(check()), "") << "at the level's start";
 
     std::string error;
@@ -226,7 +226,7 @@ TEST_P(HudOnScreen, NoTwoControlsOfALevelsStatesOverlap) {
          {"CNControlCamera", "CNControlCamera/touchPad_Obj", "HUDITems/hintButton",
           "HUDITems/PrankPanel/prankButton", "HUDITems/interactButton", "HUDITems/doorBtn",
           "HUDITems/hideBtn", "HUDITems/keyUnlockBtn", "heartbeatFiller", "beeper",
-          "HintMod/triggerHintParent", "forwardJoystickTutorial", "RunTutorial"})
+          "HintMod/triggerHintParent", "forwardJoystickTutorial", "HUDITems/RunTutorial"})
         show(path);
     object("HintMod/triggerHintParent/triggeredHint")->GetComponent<ph::Text>()->text =
         "Something is behind the door";
