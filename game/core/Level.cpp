@@ -89,6 +89,19 @@ PH_DEFINE_COMPONENT(ExploreLevelData) {
 
 // ---------------------------------------------------------------- LevelSpawner
 
+namespace {
+
+// `built` stands in for `standing`: every reference of the world into `standing` leads to the
+// object of the same path in `built`; `standing` is switched off now (a bake leaves it out) and
+// gone at the end of the frame.
+void TakePlaceOf(ph::World& world, ph::GameObject& standing, ph::GameObject& built) {
+    ph::RetargetReferences(world, standing, built);
+    standing.SetActive(false);
+    world.Destroy(&standing);
+}
+
+}  // namespace
+
 void LevelSpawner::Awake() {
     // The level's furniture is part of the floor plan: the mesh is baked once it is built.
     gameObject().world().subsystem<ph::NavMesh>().holdSceneBake();
@@ -185,14 +198,9 @@ void LevelSpawner::useHouse(const ph::TemplateRef& wanted) {
                        "' is not a template; the level stands in the house the scene holds");
         return;
     }
-    if (standing) {
-        // The scene's references into its house (the doors, the kitchen's door volume) lead to
-        // the same objects of the level's house.
-        ph::RetargetReferences(world, *standing, *built);
-        // Gone at the end of the frame; switched off now so the bake leaves it out.
-        standing->SetActive(false);
-        world.Destroy(standing);
-    }
+    // The scene's references into its house (the doors, the kitchen's door volume) lead to the
+    // same objects of the level's house.
+    if (standing) TakePlaceOf(world, *standing, *built);
     house = built;
 }
 
@@ -216,9 +224,7 @@ bool LevelSpawner::useAdult(ph::Ref<ph::GameObject>& slot, const ph::TemplateRef
                                               standing->transform().rotation());
     // Off like the one replaced until the level switches its adults on.
     built->SetActive(standing->activeSelf());
-    ph::RetargetReferences(world, *standing, *built);
-    standing->SetActive(false);
-    world.Destroy(standing);
+    TakePlaceOf(world, *standing, *built);
     slot = built;
     world.trace().event("adult").str("part", part).str("as", built->name());
     return true;
